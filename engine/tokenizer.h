@@ -1,0 +1,11 @@
+// Reads the element symbols and group abbreviations of a cleaned formula into the TokenTable,
+// leaving one marker '!' per symbol in the text for the expansion step.
+#pragma once
+
+namespace engine {
+
+// Returns -1 when every letter belongs to a symbol, else the position (in the partly rewritten
+// text) of the first letter that starts none. The TokenTable must be all free.
+int TokenizeFormula(char* text);
+
+}  // namespace engine
