@@ -36,14 +36,16 @@ bool IsSeparator(char c) {
 
 // ---- CleanFormula ----
 
+// One pass rather than DeleteChar per separator: the text is not yet known to be short, and a
+// pasted page of blanks must not take quadratic time.
 void RemoveSeparators(char* text) {
-    for (int pos = 0; text[pos] != '\0';) {
-        if (IsSeparator(text[pos])) {
-            DeleteChar(text, pos);
-        } else {
-            ++pos;
+    char* kept = text;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (!IsSeparator(*c)) {
+            *kept++ = *c;
         }
     }
+    *kept = '\0';
 }
 
 struct BracketKind {

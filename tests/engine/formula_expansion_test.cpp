@@ -13,8 +13,8 @@
 namespace engine {
 namespace {
 
-using testing::NonZeroCounts;
-using testing::ReadPlain;
+using reading::NonZeroCounts;
+using reading::ReadPlain;
 
 struct Cleaned {
     int result;
@@ -98,6 +98,14 @@ TEST(CleanFormula, SeparatorsDoNotCountTowardsTheLength) {
     const Cleaned cleaned = Clean(spaced);
     EXPECT_EQ(cleaned.result, -1);
     EXPECT_EQ(cleaned.text, std::string(256, 'H'));
+}
+
+TEST(CleanFormula, AMillionBlanksAreRemovedInOnePass) {
+    // Pasted text may be long before it is known to be too long; removing the blanks one
+    // DeleteChar at a time would take minutes here.
+    std::string text = std::string(1000000, ' ') + "H2O" + std::string(1000000, '-');
+    EXPECT_EQ(CleanFormula(text.data()), -1);
+    EXPECT_STREQ(text.c_str(), "H2O");
 }
 
 TEST(SubstituteUserSymbol, ReplacesTheFirstNameByItsFormulaInBrackets) {
@@ -187,7 +195,7 @@ TEST(ExpandFormula, AcceptedFormulasGiveMergedCountsInOrderOfFirstAppearance) {
         {"(H2)0O", "O 1"},
     };
     for (const Case& c : cases) {
-        const testing::Reading reading = ReadPlain(c.formula);
+        const reading::Reading reading = ReadPlain(c.formula);
         EXPECT_TRUE(reading.ok()) << c.formula;
         EXPECT_EQ(NonZeroCounts(), c.counts) << c.formula;
     }
@@ -236,7 +244,7 @@ TEST(ExpandFormula, CountsBeyondThirtyTwoBitsAreRefused) {
         {"U9100000", 8},                  // 238 x 9.1e6 nucleons: the length of the text
     };
     for (const Case& c : cases) {
-        const testing::Reading reading = ReadPlain(c.formula);
+        const reading::Reading reading = ReadPlain(c.formula);
         EXPECT_EQ(reading.cleanError, -1) << c.formula;
         EXPECT_EQ(reading.tokenizeError, -1) << c.formula;
         EXPECT_EQ(reading.expandError, c.position) << c.formula;

@@ -11,7 +11,7 @@
 #include "engine/token_table.h"
 #include "engine/tokenizer.h"
 
-namespace engine::testing {
+namespace engine::reading {
 
 struct Reading {
     int cleanError = -1;
@@ -54,4 +54,4 @@ inline std::string NonZeroCounts() {
     return text;
 }
 
-}  // namespace engine::testing
+}  // namespace engine::reading

@@ -10,7 +10,7 @@
 namespace engine {
 namespace {
 
-using testing::ReadPlain;
+using reading::ReadPlain;
 
 // Masses written out from the element table: H 1.00794, C 12.011, O 15.9994, Na 22.989768,
 // S 32.066, Cl 35.4527, Cu 63.546, Tc 98.9063, Pu 244.0642.
