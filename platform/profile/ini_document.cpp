@@ -69,7 +69,6 @@ struct Parsed {
     Kind kind = Kind::kOther;
     std::string_view name;
     std::size_t valueBegin = 0;  // in the content: where the value starts after '=' and blanks
-    std::string_view value;
 };
 
 Parsed ParseOverlong(std::string_view content) {
@@ -82,11 +81,10 @@ Parsed ParseOverlong(std::string_view content) {
 }
 
 Parsed ParseKey(std::string_view content, std::size_t lead, std::size_t equals) {
-    Parsed parsed{Kind::kKey, Trim(content.substr(lead, equals - lead)), equals + 1, {}};
+    Parsed parsed{Kind::kKey, Trim(content.substr(lead, equals - lead)), equals + 1};
     while (parsed.valueBegin < content.size() && IsBlank(content[parsed.valueBegin])) {
         ++parsed.valueBegin;
     }
-    parsed.value = Trim(content.substr(parsed.valueBegin));
     return parsed;
 }
 
@@ -97,13 +95,13 @@ Parsed Parse(std::string_view content) {
     while (lead < content.size() && IsBlank(content[lead]))
         ++lead;
     if (lead == content.size())
-        return {Kind::kBlank, {}, 0, {}};
+        return {Kind::kBlank, {}, 0};
     if (content[lead] == ';')
-        return {Kind::kComment, {}, 0, {}};
+        return {Kind::kComment, {}, 0};
     if (content[lead] == '[') {
         std::size_t close = content.rfind(']');
         if (close != kNone && close > lead) {
-            return {Kind::kSection, Trim(content.substr(lead + 1, close - lead - 1)), 0, {}};
+            return {Kind::kSection, Trim(content.substr(lead + 1, close - lead - 1)), 0};
         }
     }
     std::size_t equals = content.find('=', lead);
