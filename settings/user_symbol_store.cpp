@@ -40,17 +40,17 @@ const std::array<NameRule, 4> kNameRules{{
     {[](std::string_view name, const std::vector<std::string>&) {
          return name.size() <= kMaxSymbolNameLength;
      },
-     "The Maximum Length Of User-Defined Symbol Name Is 14 !"},
+     kSymbolNameTooLongMessage},
     {[](std::string_view name, const std::vector<std::string>&) { return !name.empty(); },
-     "String Is Empty !"},
+     kSymbolNameEmptyMessage},
     {[](std::string_view name, const std::vector<std::string>&) {
          return std::all_of(name.begin(), name.end(), IsLetterOrDigit);
      },
-     "Invalid Characters In Name (A..Z,a..z,0..9) !"},
+     kSymbolNameInvalidMessage},
     {[](std::string_view name, const std::vector<std::string>& existing) {
          return std::find(existing.begin(), existing.end(), name) == existing.end();
      },
-     "Name Already Exists! Delete Existing Definition First!"},
+     kSymbolNameExistsMessage},
 }};
 
 }  // namespace

@@ -22,6 +22,15 @@ inline constexpr std::string_view kUserSymbolSection = "User-Defined";
 inline constexpr std::string_view kMaxSymbolsMessage =
     "Maximum Number of User-Defined Symbols Reached (50) !";
 
+// The messages of CheckSymbolName, in the order its rules are applied.
+inline constexpr std::string_view kSymbolNameTooLongMessage =
+    "The Maximum Length Of User-Defined Symbol Name Is 14 !";
+inline constexpr std::string_view kSymbolNameEmptyMessage = "String Is Empty !";
+inline constexpr std::string_view kSymbolNameInvalidMessage =
+    "Invalid Characters In Name (A..Z,a..z,0..9) !";
+inline constexpr std::string_view kSymbolNameExistsMessage =
+    "Name Already Exists! Delete Existing Definition First!";
+
 struct UserSymbol {
     int slot = 0;
     std::string name;
