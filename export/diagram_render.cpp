@@ -15,7 +15,7 @@ constexpr std::int32_t IntensityTickRight = 5;
 constexpr std::int32_t IntensityTickLeft = -6;
 constexpr std::int32_t ScreenIntensityLabelX = -45;
 constexpr std::int32_t GridLeft = 6;
-// Masses per label at most: more would crowd the axis.
+// Labels along the mass axis at most; more would run into each other.
 constexpr std::int32_t MaxLabels = 10;
 constexpr std::string_view TitlePrefix = "Isotope distribution diagram of ";
 

@@ -362,3 +362,29 @@ TEST(DiagramRender, LabelMetricsAreHalfOfXMeasuredUnderTheDiagramMapping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiagramRender, WritingBothFilesLeavesTheScreenAndLaterFilesUnchanged) {
+    RecordingScreen alone;
+    diagram::RenderDiagram(BenzeneInput(true), {.screen = &alone});
+    const diagram_test::TempDir dir;
+    std::vector<std::string> files;
+    for (int round = 0; round < 2; ++round) {
+        RecordingScreen screen;
+        diagram::PlotWriter plot(dir.File("c6h6.hgl"));
+        diagram::MetafileWriter metafile(dir.File("c6h6.wmf"));
+        diagram::RenderDiagram(BenzeneInput(true),
+                               {.screen = &screen, .plot = &plot, .metafile = &metafile});
+        EXPECT_EQ(screen.calls, alone.calls);
+        files.push_back(diagram_test::ReadFile(dir.File("c6h6.hgl")));
+        files.push_back(diagram_test::ReadFile(dir.File("c6h6.wmf")));
+    }
+    EXPECT_EQ(files[0], files[2]);
+    EXPECT_EQ(files[1], files[3]);
+    // Neither file holds the other's commands.
+    EXPECT_EQ(files[0].find("Arial"), std::string::npos);
+    EXPECT_EQ(files[1].find("PU;"), std::string::npos);
+}
+
+}  // namespace
