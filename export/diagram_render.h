@@ -1,0 +1,72 @@
+// The isotope bar diagram as one drawing pass over up to three targets: the dialog's screen,
+// an HPGL plot file and a placeable metafile. Every target receives the same figure in the
+// same diagram coordinates (x 0 to 1100 along the mass axis, y 0 to 100 percent).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "export/metafile_writer.h"
+#include "export/plot_writer.h"
+#include "export/screen_surface.h"
+
+namespace diagram {
+
+// Half the width and half the height of "X" on the screen, in diagram units. They place the
+// labels of the files too, so that a file looks like the screen it was exported from.
+struct LabelMetrics {
+    std::int32_t t = 0;
+    std::int32_t s = 0;
+};
+
+// Measures "X" on the screen under the diagram's mapping.
+LabelMetrics MeasureLabelMetrics(ScreenSurface& screen);
+
+// The mass axis: every k-th of the masses min ... max, one step apart, gets a tick and label.
+struct DiagramScale {
+    std::int32_t min = 0;
+    std::int32_t max = 0;
+    std::int32_t l = 0;
+    std::int32_t step = 0;
+    std::int32_t k = 0;
+};
+
+// The peak tables as the isotope engine hands them over: slot by slot, closed by -1.
+struct PeakTables {
+    std::span<const std::int32_t> masses;
+    std::span<const std::int32_t> intensities;
+};
+
+// Nothing when no peak before the end marker has a relative intensity above 0.
+std::optional<DiagramScale> ComputeDiagramScale(const PeakTables& peaks);
+
+std::string DiagramTitle(std::string_view formula);
+
+struct DiagramInput {
+    PeakTables peaks;
+    bool grid = true;
+    std::string_view formula;
+    LabelMetrics metrics;
+};
+
+// Each target is optional; a file target is one the user asked to export.
+struct DiagramTargets {
+    ScreenSurface* screen = nullptr;
+    PlotTarget* plot = nullptr;
+    MetafileTarget* metafile = nullptr;
+};
+
+enum class ExportOutcome { NotRequested, Written, Failed };
+
+struct RenderOutcome {
+    bool drawn = false;  // false when there was no peak to draw; no file was then begun
+    ExportOutcome plot = ExportOutcome::NotRequested;
+    ExportOutcome metafile = ExportOutcome::NotRequested;
+};
+
+RenderOutcome RenderDiagram(const DiagramInput& input, const DiagramTargets& targets);
+
+}  // namespace diagram
