@@ -165,6 +165,11 @@ void ListBox::SetFocus() {
         w->setFocus(Qt::OtherFocusReason);
 }
 
+void ListBox::SetWindowFont(const FontDesc& font) {
+    if (ListBoxWidget* w = WidgetOf(m_link))
+        w->setFont(ToQFont(font, w->font()));
+}
+
 int ListBox::ClientWidth() const {
     ListBoxWidget* w = WidgetOf(m_link);
     return w ? w->viewport()->width() : -1;
@@ -187,6 +192,8 @@ void ListBox::RenderTo(Surface& target, Point at) const {
     ListBoxWidget* w = WidgetOf(m_link);
     if (!w)
         return;
+    // Scroll bars shown or hidden by the last change are placed by a posted layout request.
+    QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
     QPainter* painter = SurfaceAccess::Of(target).painter;
     w->render(painter, QPoint(at.x, at.y));
 }

@@ -85,6 +85,9 @@ class ListBox {
     void PressKey(ListKey key);
     void SetFocus();
 
+    // The font the window paints its rows in; template code gives it the dialog's font.
+    void SetWindowFont(const FontDesc& font);
+
     int ClientWidth() const;
     int ClientHeight() const;
     // Where the client area lies inside the window (inside its border).

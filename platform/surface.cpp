@@ -57,6 +57,17 @@ int MaxLatin1Width(const QFontMetrics& fm) {
     return widest;
 }
 
+// The rounded average of the 52 letters, as the window system measures the average width of a
+// dialog font. The font's own figure (weighted towards narrow lower-case letters) falls well
+// below the width of a digit, and the list columns measured in it would cut off "100.00%".
+int AverageLetterWidth(const QFontMetrics& fm) {
+    int sum = 0;
+    for (char c = 'a'; c <= 'z'; ++c) {
+        sum += fm.horizontalAdvance(QChar(c)) + fm.horizontalAdvance(QChar(c - 'a' + 'A'));
+    }
+    return (sum + 26) / 52;
+}
+
 TextMetrics MetricsOf(const QFontMetrics& fm, const QFont& font) {
     TextMetrics tm;
     tm.ascent = fm.ascent();
@@ -64,23 +75,13 @@ TextMetrics MetricsOf(const QFontMetrics& fm, const QFont& font) {
     tm.height = fm.height();
     tm.internalLeading = std::max(0, tm.height - QFontInfo(font).pixelSize());
     tm.externalLeading = std::max(0, fm.leading());
-    tm.aveCharWidth = fm.averageCharWidth();
+    tm.aveCharWidth = AverageLetterWidth(fm);
     tm.maxCharWidth = MaxLatin1Width(fm);
     return tm;
 }
 
 QFont ScreenFont() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-}
-
-QFont ToQFont(const FontDesc& desc, QFont font) {
-    if (!desc.face.empty())
-        font.setFamily(QString::fromLatin1(desc.face.c_str()));
-    if (desc.height > 0)
-        font.setPixelSize(desc.height);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(desc.weight, 100, 900)));
-    font.setItalic(desc.italic);
-    return font;
 }
 
 FontDesc FromQFont(const QFont& font) {
@@ -121,6 +122,16 @@ QColor ToQColor(Color c) {
 Color FromQColor(const QColor& c) {
     return Color{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                  static_cast<std::uint8_t>(c.blue())};
+}
+
+QFont ToQFont(const FontDesc& desc, QFont font) {
+    if (!desc.face.empty())
+        font.setFamily(QString::fromLatin1(desc.face.c_str()));
+    if (desc.height > 0)
+        font.setPixelSize(desc.height);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(desc.weight, 100, 900)));
+    font.setItalic(desc.italic);
+    return font;
 }
 
 Color GetSysColor(SysColor which) {

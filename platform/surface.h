@@ -54,8 +54,8 @@ struct TextMetrics {
     int descent = 0;
     int internalLeading = 0;
     int externalLeading = 0;
-    int aveCharWidth = 0;
-    int maxCharWidth = 0;
+    int aveCharWidth = 0;  // the rounded average of the 52 letters
+    int maxCharWidth = 0;  // the widest Latin-1 character
 };
 
 // A font by description; an empty face or a height of 0 keeps the default's.

@@ -40,6 +40,8 @@ struct SurfaceAccess {
 };
 
 QColor ToQColor(Color color);
+// The described font, with what the description leaves open taken from `base`.
+QFont ToQFont(const FontDesc& desc, QFont base);
 Color FromQColor(const QColor& color);
 
 }  // namespace platform
