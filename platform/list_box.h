@@ -1,0 +1,116 @@
+// The owner-drawn list window: keeps its row texts in the order it is given them and hands the
+// painting of every visible row to its owner. Sorting is the owner's business (controls/).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/surface.h"
+
+namespace platform {
+
+// What a draw request asks for, as the owner-draw protocol names it.
+enum DrawItemAction : unsigned {
+    kOdaDrawEntire = 0x1,
+    kOdaSelect = 0x2,
+    kOdaFocus = 0x4,
+};
+
+struct DrawItemRequest {
+    Surface& surface;
+    Rect rect;  // the row, in pixels of the list's client area
+    int row;
+    unsigned action;  // DrawItemAction bits
+    bool selected;
+    bool focused;
+};
+
+using DrawItemHandler = std::function<void(const DrawItemRequest&)>;
+using ListNotifyHandler = std::function<void()>;
+
+struct ListBoxStyle {
+    bool verticalScroll = true;
+    bool horizontalScroll = false;
+    bool border = true;
+};
+
+// Keys the list reacts to, for driving it as a user would.
+enum class ListKey { Up, Down, PageUp, PageDown, Home, End };
+
+// A non-owning handle to a list window. It stays safe to use after the window is gone: every
+// operation then does nothing and answers -1 or the empty text.
+class ListBox {
+  public:
+    struct Link;
+    ListBox() = default;
+    explicit ListBox(std::shared_ptr<Link> link);
+
+    bool IsValid() const;
+
+    // index -1 appends; answers the row's index, or -1 for an index beyond the end.
+    int InsertString(int index, std::string_view text);
+    // Answers the number of rows left, or -1 for a bad index.
+    int DeleteString(int index);
+    std::string GetText(int index) const;
+    int GetCount() const;
+    void ResetContent();
+
+    // -1 when no row is selected.
+    int GetCurSel() const;
+    // -1 removes the selection; answers the selected index, or -1. Never notifies the owner.
+    int SetCurSel(int index);
+
+    int GetItemHeight() const;
+    void SetItemHeight(int pixels);
+    // The width in pixels that the horizontal scroll bar lets the user scroll over.
+    int GetHorizontalExtent() const;
+    void SetHorizontalExtent(int pixels);
+    int GetTopIndex() const;
+    int SetTopIndex(int index);
+    int GetScrollX() const;
+    // The rectangle a draw request for this row carries; empty for a bad index.
+    Rect GetItemRect(int index) const;
+
+    void SetDrawItemHandler(DrawItemHandler handler);
+    // The user changed the selection (mouse or keys); not called for SetCurSel.
+    void SetSelChangeHandler(ListNotifyHandler handler);
+    void SetDoubleClickHandler(ListNotifyHandler handler);
+
+    // Input as the user gives it: a click at a point of the client area, a key with the list
+    // focused. For tests and scripted use.
+    void ClickAt(Point client);
+    void DoubleClickAt(Point client);
+    void PressKey(ListKey key);
+    void SetFocus();
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+    // Where the client area lies inside the window (inside its border).
+    Point ClientOrigin() const;
+    // Paints the window as the screen shows it, border and scroll bars included, with its top
+    // left corner at `at`.
+    void RenderTo(Surface& target, Point at) const;
+
+  private:
+    std::shared_ptr<Link> m_link;
+};
+
+// A list in a top-level window of its own, for tests and tools; owns the window.
+class StandaloneListBox {
+  public:
+    StandaloneListBox(int width, int height, const ListBoxStyle& style = {});
+    ~StandaloneListBox();
+    StandaloneListBox(const StandaloneListBox&) = delete;
+    StandaloneListBox& operator=(const StandaloneListBox&) = delete;
+
+    ListBox Handle() const { return m_handle; }
+
+  private:
+    struct Window;
+    std::unique_ptr<Window> m_window;
+    ListBox m_handle;
+};
+
+}  // namespace platform
