@@ -1,0 +1,42 @@
+// An initialization file on disk: every read takes the file afresh, every change is a
+// read-modify-write under the file's lock that replaces the file in one step.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/profile/ini_document.h"
+
+namespace profile {
+
+// A profile file larger than this reads as empty and is not written: ours stays below
+// 100 KB, and a file this size is not one we could rewrite without losing what it holds.
+inline constexpr std::size_t kMaxFileBytes = 2 * 1024 * 1024;
+
+class IniFile {
+  public:
+    explicit IniFile(std::string path) : path_(std::move(path)) {}
+
+    const std::string& Path() const { return path_; }
+
+    // A missing, unreadable or oversized file reads as an empty document.
+    IniDocument Read() const;
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+    bool Write(std::string_view section, std::string_view key, std::string_view value);
+    // True also when there was no such section.
+    bool RemoveSection(std::string_view section);
+
+    // Runs change on the current text under the lock and writes the result when it differs.
+    // A change that returns false writes nothing. False when the file could not be locked,
+    // read or replaced; the file is then as it was.
+    bool Edit(const std::function<bool(IniDocument&)>& change);
+
+  private:
+    std::string path_;
+};
+
+}  // namespace profile

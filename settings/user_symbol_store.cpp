@@ -1,0 +1,133 @@
+#include "settings/user_symbol_store.h"
+
+#include <algorithm>
+#include <array>
+
+namespace settings {
+namespace {
+
+using profile::IniDocument;
+
+std::string NameKey(int slot) {
+    return std::to_string(slot);
+}
+std::string FormulaKey(int slot) {
+    return std::to_string(slot) + "N";
+}
+
+std::string Stored(const IniDocument& document, const std::string& key) {
+    std::string value = document.Find(kUserSymbolSection, key).value_or(std::string());
+    if (value.size() > kMaxStoredSymbolText)
+        value.resize(kMaxStoredSymbolText);
+    return value;
+}
+
+std::string SlotName(const IniDocument& document, int slot) {
+    return Stored(document, NameKey(slot));
+}
+
+bool IsLetterOrDigit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+struct NameRule {
+    bool (*holds)(std::string_view name, const std::vector<std::string>& existing);
+    std::string_view message;
+};
+
+// In the order they are applied; the first that fails gives the message.
+const std::array<NameRule, 4> kNameRules{{
+    {[](std::string_view name, const std::vector<std::string>&) {
+         return name.size() <= kMaxSymbolNameLength;
+     },
+     "The Maximum Length Of User-Defined Symbol Name Is 14 !"},
+    {[](std::string_view name, const std::vector<std::string>&) { return !name.empty(); },
+     "String Is Empty !"},
+    {[](std::string_view name, const std::vector<std::string>&) {
+         return std::all_of(name.begin(), name.end(), IsLetterOrDigit);
+     },
+     "Invalid Characters In Name (A..Z,a..z,0..9) !"},
+    {[](std::string_view name, const std::vector<std::string>& existing) {
+         return std::find(existing.begin(), existing.end(), name) == existing.end();
+     },
+     "Name Already Exists! Delete Existing Definition First!"},
+}};
+
+}  // namespace
+
+std::vector<UserSymbol> UserSymbolStore::ReadUserSymbols() const {
+    IniDocument document = profile_.Snapshot();
+    std::vector<UserSymbol> symbols;
+    for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
+        std::string name = SlotName(document, slot);
+        if (!name.empty()) {
+            symbols.push_back({slot, std::move(name), Stored(document, FormulaKey(slot))});
+        }
+    }
+    return symbols;
+}
+
+std::optional<std::string> UserSymbolStore::CheckSymbolName(
+    std::string_view name, const std::vector<std::string>& existing) {
+    for (const NameRule& rule : kNameRules) {
+        if (!rule.holds(name, existing))
+            return std::string(rule.message);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> UserSymbolStore::AddUserSymbol(std::string_view name, std::string_view formula) {
+    std::optional<int> used;
+    bool written = profile_.Edit([&](IniDocument& document) {
+        for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
+            if (!SlotName(document, slot).empty())
+                continue;
+            used = slot;
+            return document.Set(kUserSymbolSection, NameKey(slot), name) &&
+                   document.Set(kUserSymbolSection, FormulaKey(slot), formula);
+        }
+        return false;
+    });
+    return written ? used : std::nullopt;
+}
+
+void UserSymbolStore::RenameUserSymbol(std::string_view oldName, std::string_view newName) {
+    // An empty name would match every free slot.
+    if (oldName.empty())
+        return;
+    profile_.Edit([&](IniDocument& document) {
+        for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
+            if (SlotName(document, slot) == oldName) {
+                document.Set(kUserSymbolSection, NameKey(slot), newName);
+            }
+        }
+        return true;
+    });
+}
+
+void UserSymbolStore::DeleteUserSymbol(std::string_view name) {
+    if (name.empty())
+        return;
+    profile_.Edit([&](IniDocument& document) {
+        for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
+            if (SlotName(document, slot) == name) {
+                document.Set(kUserSymbolSection, NameKey(slot), "");
+                document.Set(kUserSymbolSection, FormulaKey(slot), "");
+            }
+        }
+        return true;
+    });
+}
+
+std::string UserSymbolStore::FindUserSymbol(std::string_view name) const {
+    if (name.empty())
+        return std::string();
+    IniDocument document = profile_.Snapshot();
+    for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
+        if (SlotName(document, slot) == name)
+            return Stored(document, FormulaKey(slot));
+    }
+    return std::string();
+}
+
+}  // namespace settings

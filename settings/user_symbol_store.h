@@ -1,0 +1,58 @@
+// The user-defined symbols: up to 50 named formulas kept in the "User-Defined" section of
+// the profile file, slot i as the keys "i" (name) and "iN" (formula). The file is the only
+// copy; every operation reads it afresh.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/profile.h"
+
+namespace settings {
+
+inline constexpr int kUserSymbolSlots = 50;
+inline constexpr std::size_t kMaxSymbolNameLength = 14;
+// A name or formula of a hand-edited file is used as far as this many characters.
+inline constexpr std::size_t kMaxStoredSymbolText = 255;
+inline constexpr std::string_view kUserSymbolSection = "User-Defined";
+
+// Shown instead of any name check when adding to a store that already holds 50 symbols.
+inline constexpr std::string_view kMaxSymbolsMessage =
+    "Maximum Number of User-Defined Symbols Reached (50) !";
+
+struct UserSymbol {
+    int slot = 0;
+    std::string name;
+    std::string formula;
+};
+
+class UserSymbolStore {
+  public:
+    explicit UserSymbolStore(Profile& profile) : profile_(profile) {}
+
+    // The occupied slots in ascending order.
+    std::vector<UserSymbol> ReadUserSymbols() const;
+
+    // The message of the first rule the name breaks, or nothing when it may be used. Names
+    // are compared exactly, letter case significant.
+    static std::optional<std::string> CheckSymbolName(std::string_view name,
+                                                      const std::vector<std::string>& existing);
+
+    // The slot used, or nothing when all 50 are occupied (or the file cannot be written).
+    // The free slot is found and filled in one locked step, so two running copies adding at
+    // the same moment do not take the same slot.
+    std::optional<int> AddUserSymbol(std::string_view name, std::string_view formula);
+    // Every slot holding the old name gets the new one; slots and formulas stay.
+    void RenameUserSymbol(std::string_view oldName, std::string_view newName);
+    // Frees every slot holding the name; its two keys stay with empty values.
+    void DeleteUserSymbol(std::string_view name);
+    // The formula of the first slot holding the name; empty when none does.
+    std::string FindUserSymbol(std::string_view name) const;
+
+  private:
+    Profile& profile_;
+};
+
+}  // namespace settings
