@@ -45,6 +45,18 @@ QRect DeviceRect(const Surface& s, const Rect& r) {
     return QRect(left, top, std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
+// Over the characters the program can show: its texts are Latin-1, and the font's widest glyph
+// elsewhere (some symbol far outside that set) would only push the list columns apart.
+int MaxLatin1Width(const QFontMetrics& fm) {
+    int widest = 0;
+    for (int c = 0x20; c <= 0xFF; ++c) {
+        if (c >= 0x7F && c < 0xA0)
+            continue;
+        widest = std::max(widest, fm.horizontalAdvance(QChar(c)));
+    }
+    return widest;
+}
+
 TextMetrics MetricsOf(const QFontMetrics& fm, const QFont& font) {
     TextMetrics tm;
     tm.ascent = fm.ascent();
@@ -53,12 +65,28 @@ TextMetrics MetricsOf(const QFontMetrics& fm, const QFont& font) {
     tm.internalLeading = std::max(0, tm.height - QFontInfo(font).pixelSize());
     tm.externalLeading = std::max(0, fm.leading());
     tm.aveCharWidth = fm.averageCharWidth();
-    tm.maxCharWidth = fm.maxWidth();
+    tm.maxCharWidth = MaxLatin1Width(fm);
     return tm;
 }
 
 QFont ScreenFont() {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+QFont ToQFont(const FontDesc& desc, QFont font) {
+    if (!desc.face.empty())
+        font.setFamily(QString::fromLatin1(desc.face.c_str()));
+    if (desc.height > 0)
+        font.setPixelSize(desc.height);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(desc.weight, 100, 900)));
+    font.setItalic(desc.italic);
+    return font;
+}
+
+FontDesc FromQFont(const QFont& font) {
+    QFontInfo info(font);
+    return FontDesc{info.family().toStdString(), info.pixelSize(), static_cast<int>(info.weight()),
+                    info.italic()};
 }
 
 // The pen's width in pixels: geometric widths scale with the horizontal mapping.
@@ -103,8 +131,8 @@ Color GetSysColor(SysColor which) {
         QGuiApplication::palette().color(QPalette::Active, kRoles[static_cast<int>(which)]));
 }
 
-TextMetrics GetScreenFontMetrics() {
-    QFont font = ScreenFont();
+TextMetrics GetScreenFontMetrics(const FontDesc* desc) {
+    QFont font = desc ? ToQFont(*desc, ScreenFont()) : ScreenFont();
     return MetricsOf(QFontMetrics(font), font);
 }
 
@@ -228,6 +256,13 @@ void Surface::DrawText(std::string_view text, const Rect& rect, unsigned format)
     p.setPen(ToQColor(m_impl->textColor));
     p.drawText(QRectF(box), flags, s);
     p.restore();
+}
+
+FontDesc Surface::SelectFont(const FontDesc& font) {
+    QPainter& p = *m_impl->painter;
+    FontDesc previous = FromQFont(p.font());
+    p.setFont(ToQFont(font, p.font()));
+    return previous;
 }
 
 TextMetrics Surface::GetTextMetrics() const {

@@ -58,8 +58,18 @@ struct TextMetrics {
     int maxCharWidth = 0;
 };
 
-// Metrics of the screen's default font, the font a fresh screen context carries.
-TextMetrics GetScreenFontMetrics();
+// A font by description; an empty face or a height of 0 keeps the default's.
+struct FontDesc {
+    std::string face;
+    int height = 0;    // character height in pixels
+    int weight = 400;  // 400 normal, 700 bold
+    bool italic = false;
+    friend bool operator==(const FontDesc&, const FontDesc&) = default;
+};
+
+// Metrics of a font on the screen; with none, of the screen's default font, the font a fresh
+// screen context carries.
+TextMetrics GetScreenFontMetrics(const FontDesc* font = nullptr);
 
 enum class PenStyle { Solid, Dash, Null };
 
@@ -124,6 +134,8 @@ class Surface {
     // In logical units of the current mapping.
     virtual Size GetTextExtent(std::string_view text) const;
     virtual void DrawText(std::string_view text, const Rect& rect, unsigned format);
+    // Answers the font that was selected before.
+    virtual FontDesc SelectFont(const FontDesc& font);
     // Metrics of the font this surface draws text with.
     virtual TextMetrics GetTextMetrics() const;
 

@@ -1,0 +1,41 @@
+// Lists whose rows are '|'-separated fields painted in aligned columns, and the three lists of
+// the program that are built on it.
+#pragma once
+
+#include <vector>
+
+#include "controls/owner_draw_list_box.h"
+
+namespace controls {
+
+// A column's width in average character widths and its alignment: 0 left, 1 right, 2 centre.
+struct ColumnDef {
+    int width;
+    int align;
+};
+
+class CColumnListBox : public COwnerDrawListBox {
+  public:
+    CColumnListBox() = default;
+
+    void SetColumns(unsigned count, const ColumnDef* definitions);
+
+    void UpdateItemHeight() override;
+    void DrawItemText(platform::Surface& surface, const platform::Rect& rect, int row,
+                      bool selected) override;
+
+  protected:
+    unsigned m_columnCount = 0;
+    std::vector<ColumnDef> m_columns;
+    std::vector<int> m_columnEnds;
+    int m_columnOffset = 0;
+};
+
+// The main form's results: element, count and percent, or mass number, intensity and percent.
+class CResultListBox : public CColumnListBox {};
+// The isotope diagram's peaks: mass number and relative intensity.
+class CPeakListBox : public CColumnListBox {};
+// The user-defined symbols: name and formula.
+class CSymbolListBox : public CColumnListBox {};
+
+}  // namespace controls
