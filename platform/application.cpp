@@ -1,0 +1,83 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include "platform/control_host_impl.h"
+
+namespace platform {
+namespace {
+
+int g_argc = 1;
+char g_programName[] = "valdron";
+char* g_argv[] = {g_programName, nullptr};
+
+}  // namespace
+
+struct Application::Impl {
+    std::unique_ptr<QApplication> owned;
+    std::string name;
+    std::unique_ptr<Prompts> prompts;
+    int exitCode = 0;
+    bool quitRequested = false;
+    int pumpDepth = 0;
+};
+
+Application::Application() : m_impl(std::make_unique<Impl>()) {
+    if (!QApplication::instance())
+        m_impl->owned = std::make_unique<QApplication>(g_argc, g_argv);
+    // The main window's destruction ends the run, not the last window closing.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_impl->prompts = MakeNativePrompts();
+}
+
+Application::~Application() = default;
+
+void Application::SetName(std::string_view name) {
+    m_impl->name = std::string(name);
+    QApplication::setApplicationName(ToQt(name));
+}
+
+const std::string& Application::Name() const {
+    return m_impl->name;
+}
+
+void Application::SetPrompts(std::unique_ptr<Prompts> prompts) {
+    m_impl->prompts = std::move(prompts);
+}
+
+Prompts& Application::GetPrompts() {
+    return *m_impl->prompts;
+}
+
+void Application::MessageBox(std::string_view text) {
+    m_impl->prompts->ShowMessage(m_impl->name, text);
+}
+
+int Application::Run() {
+    if (m_impl->quitRequested)
+        return m_impl->exitCode;
+    return QApplication::exec();
+}
+
+void Application::Quit(int exitCode) {
+    m_impl->exitCode = exitCode;
+    m_impl->quitRequested = true;
+    QApplication::exit(exitCode);
+}
+
+bool Application::QuitRequested() const {
+    return m_impl->quitRequested;
+}
+
+void Application::PumpMessages() {
+    ++m_impl->pumpDepth;
+    QApplication::processEvents(QEventLoop::AllEvents);
+    --m_impl->pumpDepth;
+}
+
+bool Application::IsPumping() const {
+    return m_impl->pumpDepth > 0;
+}
+
+}  // namespace platform

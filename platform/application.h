@@ -1,0 +1,47 @@
+// The application object of the window system: it brings up the toolkit, runs the message loop,
+// pumps waiting messages during long computations and owns the way the user is asked things.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/prompts.h"
+
+namespace platform {
+
+class Application {
+  public:
+    // Brings up the toolkit unless it already runs in this process; the command line is not
+    // handed to it. The native prompts are used until SetPrompts replaces them.
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The caption of every message box.
+    void SetName(std::string_view name);
+    const std::string& Name() const;
+
+    void SetPrompts(std::unique_ptr<Prompts> prompts);
+    Prompts& GetPrompts();
+    // A message box captioned with the application name.
+    void MessageBox(std::string_view text);
+
+    // Runs the message loop until Quit; returns the code handed to Quit.
+    int Run();
+    // Ends the running message loop; before Run it only sets the code Run will return at once.
+    void Quit(int exitCode);
+    bool QuitRequested() const;
+
+    // Dispatches every waiting event without waiting for more; shortcuts are not translated
+    // meanwhile.
+    void PumpMessages();
+    bool IsPumping() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace platform

@@ -1,0 +1,482 @@
+#include "platform/control_host.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "platform/control_host_impl.h"
+#include "platform/list_box_factory.h"
+
+namespace platform {
+namespace {
+
+int MulDiv(int value, int numerator, int denominator) {
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : (product - half) / denominator);
+}
+
+// Check boxes and radio buttons whose state only the program sets: a click reports itself but
+// leaves the mark alone.
+template <typename Button>
+class ProgramSetButton : public Button {
+  public:
+    ProgramSetButton(const QString& text, QWidget* parent, bool autoCheck)
+        : Button(text, parent), m_autoCheck(autoCheck) {}
+
+  protected:
+    void nextCheckState() override {
+        if (m_autoCheck)
+            Button::nextCheckState();
+    }
+
+  private:
+    bool m_autoCheck;
+};
+
+Qt::Alignment StaticAlignment(unsigned style) {
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (style & kAlignRight)
+        horizontal = Qt::AlignRight;
+    if (style & kAlignCenter)
+        horizontal = Qt::AlignHCenter;
+    return horizontal | Qt::AlignTop;
+}
+
+QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
+    auto* label = new QLabel(ToQt(c.text ? c.text : ""), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(StaticAlignment(c.style));
+    return label;
+}
+
+QWidget* MakeBlackFrame(const ControlTemplate&, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    frame->setPalette(palette);
+    return frame;
+}
+
+QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent) {
+    auto* edit = new QLineEdit(ToQt(c.text ? c.text : ""), parent);
+    edit->setReadOnly((c.style & kReadOnly) != 0);
+    edit->setFrame((c.style & kBorder) != 0);
+    return edit;
+}
+
+QWidget* MakeCombo(const ControlTemplate&, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(true);
+    // The program keeps the list itself; Enter must not add the typed text to it.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    combo->setDuplicatesEnabled(true);
+    return combo;
+}
+
+QWidget* MakeCheckBox(const ControlTemplate& c, QWidget* parent) {
+    return new ProgramSetButton<QCheckBox>(ToQt(c.text ? c.text : ""), parent,
+                                           (c.style & kAutoCheck) != 0);
+}
+
+QWidget* MakeRadio(const ControlTemplate& c, QWidget* parent) {
+    auto* radio = new ProgramSetButton<QRadioButton>(ToQt(c.text ? c.text : ""), parent,
+                                                     (c.style & kAutoCheck) != 0);
+    // The program decides which button of the group is on, including none.
+    radio->setAutoExclusive(false);
+    return radio;
+}
+
+QWidget* MakePushButton(const ControlTemplate& c, QWidget* parent) {
+    auto* button = new QPushButton(ToQt(c.text ? c.text : ""), parent);
+    button->setAutoDefault(false);
+    button->setDefault((c.style & kDefaultButton) != 0);
+    return button;
+}
+
+QWidget* MakeListBox(const ControlTemplate& c, QWidget* parent) {
+    ListBoxStyle style;
+    style.verticalScroll = (c.style & kVScroll) != 0;
+    style.horizontalScroll = (c.style & kHScroll) != 0;
+    style.border = (c.style & kBorder) != 0;
+    return detail::CreateListBoxWidget(parent, style);
+}
+
+using ControlFactory = QWidget* (*)(const ControlTemplate&, QWidget*);
+
+struct KindRow {
+    ControlKind kind;
+    ControlFactory make;
+    bool takesFocus;  // may hold the keyboard focus at all
+};
+
+constexpr KindRow kKinds[] = {
+    {ControlKind::Static, MakeStatic, false},
+    {ControlKind::BlackFrame, MakeBlackFrame, false},
+    {ControlKind::Edit, MakeEdit, true},
+    {ControlKind::ComboBox, MakeCombo, true},
+    {ControlKind::CheckBox, MakeCheckBox, true},
+    {ControlKind::RadioButton, MakeRadio, true},
+    {ControlKind::PushButton, MakePushButton, true},
+    {ControlKind::ListBox, MakeListBox, true},
+};
+
+const KindRow& RowOf(ControlKind kind) {
+    return *std::find_if(std::begin(kKinds), std::end(kKinds),
+                         [kind](const KindRow& r) { return r.kind == kind; });
+}
+
+// "&F" in a label gives its access key to the control that follows it in tab order.
+void GiveLabelsTheirBuddies(const std::vector<QPointer<QWidget>>& order) {
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(order[i].data());
+        if (!label || !label->text().contains('&'))
+            continue;
+        label->setTextFormat(Qt::PlainText);
+        label->setBuddy(order[i + 1]);
+    }
+}
+
+}  // namespace
+
+QFont DialogFont(const DialogTemplate& dialog) {
+    // The sans-serif dialog font of the original platform is not on Linux desktops; the desktop's
+    // own sans-serif face stands in, at the template's size.
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(dialog.pointSize > 0 ? dialog.pointSize : 8);
+    return font;
+}
+
+DialogUnits DialogUnits::ForFont(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int alphabetWidth = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    // The average of the 52 letters, rounded, as the window system measures dialog fonts.
+    return DialogUnits{(alphabetWidth / 26 + 1) / 2, metrics.height()};
+}
+
+int DialogUnits::X(int units) const {
+    return MulDiv(units, baseX, 4);
+}
+int DialogUnits::Y(int units) const {
+    return MulDiv(units, baseY, 8);
+}
+
+ControlHost::Impl::~Impl() {
+    delete root.data();
+}
+
+void ControlHost::Impl::Build(QWidget* widget, const DialogTemplate& dialog) {
+    root = widget;
+    const QFont font = DialogFont(dialog);
+    widget->setFont(font);
+    units = DialogUnits::ForFont(font);
+    widget->setFixedSize(units.X(dialog.cx), units.Y(dialog.cy));
+    for (const ControlTemplate& c : dialog.controls) {
+        QWidget* control = CreateControl(c);
+        m_tabOrder.emplace_back(control);
+        if (c.id != kNoControlId) {
+            controls[c.id] = control;
+            ConnectNotifications(c.id, control);
+        }
+    }
+    for (std::size_t i = 1; i < m_tabOrder.size(); ++i)
+        QWidget::setTabOrder(m_tabOrder[i - 1], m_tabOrder[i]);
+    GiveLabelsTheirBuddies(m_tabOrder);
+}
+
+QWidget* ControlHost::Impl::CreateControl(const ControlTemplate& c) {
+    const KindRow& kind = RowOf(c.kind);
+    QWidget* widget = kind.make(c, root);
+    widget->setProperty(kControlIdProperty, c.id);
+    if (!kind.takesFocus) {
+        widget->setFocusPolicy(Qt::NoFocus);
+    } else {
+        widget->setFocusPolicy((c.style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    int height = units.Y(c.cy);
+    if (c.kind == ControlKind::ComboBox) {
+        // The template's height includes the dropped-down list; the field keeps its natural height.
+        auto* combo = static_cast<QComboBox*>(widget);
+        const int fieldHeight = combo->sizeHint().height();
+        combo->setMaxVisibleItems(std::max(1, (height - fieldHeight) / std::max(1, units.baseY)));
+        height = fieldHeight;
+    }
+    widget->setGeometry(units.X(c.x), units.Y(c.y), units.X(c.cx), height);
+    widget->setEnabled((c.style & kDisabled) == 0);
+    return widget;
+}
+
+void ControlHost::Impl::ConnectNotifications(int id, QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [this, id] { Notify(id, Notification::Clicked); });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                         [this, id] { Notify(id, Notification::EditChange); });
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [this, id] { Notify(id, Notification::SelChange); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        QObject::connect(edit, &QLineEdit::textEdited, edit,
+                         [this, id] { Notify(id, Notification::EditChange); });
+    }
+}
+
+QWidget* ControlHost::Impl::Control(int id) const {
+    auto it = controls.find(id);
+    return it == controls.end() ? nullptr : it->second.data();
+}
+
+void ControlHost::Impl::Notify(int id, Notification what) {
+    auto it = handlers.find({id, what});
+    if (it == handlers.end() || !it->second)
+        return;
+    // A copy: the handler may install another one for the same control.
+    std::function<void()> handler = it->second;
+    handler();
+}
+
+QWidget* ControlHost::Impl::FirstTabStop() const {
+    for (const QPointer<QWidget>& w : m_tabOrder) {
+        if (w && w->isEnabled() && w->focusPolicy() == Qt::StrongFocus)
+            return w;
+    }
+    return nullptr;
+}
+
+ControlHost::ControlHost(std::unique_ptr<Impl> impl) : m_host(std::move(impl)) {}
+ControlHost::~ControlHost() = default;
+
+bool ControlHost::HasControl(int id) const {
+    return host().Control(id) != nullptr;
+}
+
+std::string ControlHost::GetText(int id, std::size_t maxLength) const {
+    QString text;
+    QWidget* w = host().Control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        text = combo->currentText();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        text = edit->text();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        text = label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        text = button->text();
+    }
+    std::string result = FromQt(text);
+    if (result.size() > maxLength)
+        result.resize(maxLength);
+    return result;
+}
+
+void ControlHost::SetText(int id, std::string_view text) {
+    QWidget* w = host().Control(id);
+    const QString value = ToQt(text);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->setEditText(value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(value);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(value);
+    }
+}
+
+void ControlHost::Enable(int id, bool enable) {
+    if (QWidget* w = host().Control(id))
+        w->setEnabled(enable);
+}
+
+bool ControlHost::IsEnabled(int id) const {
+    QWidget* w = host().Control(id);
+    return w && w->isEnabled();
+}
+
+void ControlHost::SetFocus(int id) {
+    if (QWidget* w = host().Control(id))
+        w->setFocus(Qt::OtherFocusReason);
+}
+
+int ControlHost::GetFocus() const {
+    if (!host().root)
+        return kNoControlId;
+    for (QWidget* w = host().root->window()->focusWidget(); w; w = w->parentWidget()) {
+        const QVariant id = w->property(kControlIdProperty);
+        if (id.isValid())
+            return id.toInt();
+        if (w == host().root)
+            break;
+    }
+    return kNoControlId;
+}
+
+void ControlHost::SetCheck(int id, bool checked) {
+    if (auto* button = host().ControlAs<QAbstractButton>(id)) {
+        button->setCheckable(true);
+        button->setChecked(checked);
+    }
+}
+
+bool ControlHost::GetCheck(int id) const {
+    auto* button = host().ControlAs<QAbstractButton>(id);
+    return button && button->isChecked();
+}
+
+void ControlHost::CheckRadioButton(int first, int last, int id) {
+    for (auto& [controlId, widget] : host().controls) {
+        auto* radio = qobject_cast<QRadioButton*>(widget.data());
+        if (radio && controlId >= first && controlId <= last)
+            radio->setChecked(controlId == id);
+    }
+}
+
+int ControlHost::GetCheckedRadioButton(int first, int last) const {
+    for (auto& [controlId, widget] : host().controls) {
+        auto* radio = qobject_cast<QRadioButton*>(widget.data());
+        if (radio && controlId >= first && controlId <= last && radio->isChecked())
+            return controlId;
+    }
+    return 0;
+}
+
+namespace {
+
+// The window system's combo box keeps its field apart from its list; the toolkit's copies the
+// current entry into the field whenever the list changes, so the field is put back afterwards.
+template <typename Change>
+int KeepingField(QComboBox* combo, Change change) {
+    if (!combo)
+        return -1;
+    const QString field = combo->currentText();
+    const int result = change();
+    combo->setCurrentIndex(-1);
+    combo->setEditText(field);
+    return result;
+}
+
+}  // namespace
+
+int ControlHost::ComboAddString(int id, std::string_view text) {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    return KeepingField(combo, [&] {
+        combo->addItem(ToQt(text));
+        return combo->count() - 1;
+    });
+}
+
+int ControlHost::ComboInsertString(int id, int index, std::string_view text) {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    if (combo && (index < -1 || index > combo->count()))
+        return -1;
+    return KeepingField(combo, [&] {
+        const int at = index < 0 ? combo->count() : index;
+        combo->insertItem(at, ToQt(text));
+        return at;
+    });
+}
+
+int ControlHost::ComboDeleteString(int id, int index) {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    if (!combo || index < 0 || index >= combo->count())
+        return -1;
+    return KeepingField(combo, [&] {
+        combo->removeItem(index);
+        return combo->count();
+    });
+}
+
+int ControlHost::ComboFindStringExact(int id, int startAfter, std::string_view text) const {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    if (!combo)
+        return -1;
+    const int count = combo->count();
+    const QString wanted = ToQt(text);
+    const int start = (startAfter < 0 || startAfter >= count) ? 0 : startAfter + 1;
+    for (int step = 0; step < count; ++step) {
+        const int i = (start + step) % count;
+        if (combo->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int ControlHost::ComboSetCurSel(int id, int index) {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    if (!combo)
+        return -1;
+    if (index < 0 || index >= combo->count()) {
+        combo->setCurrentIndex(-1);
+        combo->setEditText(QString());
+        return -1;
+    }
+    combo->setCurrentIndex(index);
+    return index;
+}
+
+int ControlHost::ComboGetCurSel(int id) const {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    return combo ? combo->currentIndex() : -1;
+}
+
+void ControlHost::ComboResetContent(int id) {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    KeepingField(combo, [&] {
+        combo->clear();
+        return 0;
+    });
+}
+
+int ControlHost::ComboGetCount(int id) const {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    return combo ? combo->count() : 0;
+}
+
+std::string ControlHost::ComboGetLBText(int id, int index) const {
+    auto* combo = host().ControlAs<QComboBox>(id);
+    if (!combo || index < 0 || index >= combo->count())
+        return {};
+    return FromQt(combo->itemText(index));
+}
+
+ListBox ControlHost::GetListBox(int id) const {
+    return detail::ListBoxFromWidget(host().Control(id));
+}
+
+void ControlHost::SetNotifyHandler(int id, Notification what, std::function<void()> handler) {
+    host().handlers[{id, what}] = std::move(handler);
+}
+
+Rect ControlHost::MapDialogRect(const Rect& du) const {
+    const DialogUnits& u = host().units;
+    return Rect{u.X(du.left), u.Y(du.top), u.X(du.right), u.Y(du.bottom)};
+}
+
+Rect ControlHost::ControlRect(int id) const {
+    QWidget* w = host().Control(id);
+    if (!w)
+        return {};
+    const QRect g = w->geometry();
+    return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+Size ControlHost::ClientSize() const {
+    if (!host().root)
+        return {};
+    return Size{host().root->width(), host().root->height()};
+}
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+// Forms and dialogs built from a template: their controls are reached by numeric ID, as the
+// window system's dialog functions reach them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dialog_template.h"
+#include "platform/list_box.h"
+#include "platform/surface.h"
+
+namespace platform {
+
+// What a control reports to its owner.
+enum class Notification {
+    Clicked,     // a button, check box or radio button was clicked
+    EditChange,  // the user changed the text of an edit field or combo box
+    SelChange,   // the user picked an entry of a combo box list (mouse or arrow keys)
+};
+
+class ControlHost {
+  public:
+    struct Impl;
+    virtual ~ControlHost();
+    ControlHost(const ControlHost&) = delete;
+    ControlHost& operator=(const ControlHost&) = delete;
+
+    bool HasControl(int id) const;
+
+    // At most maxLength characters of the control's text.
+    std::string GetText(int id, std::size_t maxLength = 4095) const;
+    void SetText(int id, std::string_view text);
+
+    void Enable(int id, bool enable);
+    bool IsEnabled(int id) const;
+    void SetFocus(int id);
+    // The control of this window that has (or, once the window is active, gets) the keyboard
+    // focus; kNoControlId when none.
+    int GetFocus() const;
+
+    void SetCheck(int id, bool checked);
+    bool GetCheck(int id) const;
+    // Checks the radio button id and clears every other radio button with an ID in first..last;
+    // an id outside the range clears them all.
+    void CheckRadioButton(int first, int last, int id);
+    // The checked radio button with an ID in first..last, or 0.
+    int GetCheckedRadioButton(int first, int last) const;
+
+    // The list of a combo box. Changing the list never changes the text of its field; indices
+    // are 0-based, -1 means "none" or "at the end" as in the window system's messages.
+    int ComboAddString(int id, std::string_view text);
+    int ComboInsertString(int id, int index, std::string_view text);
+    // Returns the number of entries left, or -1 for a bad index.
+    int ComboDeleteString(int id, int index);
+    // Search for an entry equal to text, letter case ignored, beginning after startAfter (-1: from
+    // the top) and wrapping round; -1 when none.
+    int ComboFindStringExact(int id, int startAfter, std::string_view text) const;
+    // Selects the entry and shows it in the field; -1 clears the selection and the field.
+    int ComboSetCurSel(int id, int index);
+    int ComboGetCurSel(int id) const;
+    void ComboResetContent(int id);
+    int ComboGetCount(int id) const;
+    std::string ComboGetLBText(int id, int index) const;
+
+    // The owner-drawn list box with that ID; an invalid handle when there is none.
+    ListBox GetListBox(int id) const;
+
+    // One handler per control and notification; a new one replaces the old.
+    void SetNotifyHandler(int id, Notification what, std::function<void()> handler);
+
+    // Dialog units of this window's font to pixels, as the template's rectangles are converted.
+    Rect MapDialogRect(const Rect& dialogUnits) const;
+    // The control's rectangle in pixels, relative to this window's client area.
+    Rect ControlRect(int id) const;
+    Size ClientSize() const;
+
+    // The widgets behind the controls, for the rest of this layer.
+    Impl& host() const { return *m_host; }
+
+  protected:
+    explicit ControlHost(std::unique_ptr<Impl> impl);
+
+  private:
+    std::unique_ptr<Impl> m_host;
+};
+
+}  // namespace platform

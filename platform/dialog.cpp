@@ -1,0 +1,101 @@
+#include "platform/dialog.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "platform/control_host_impl.h"
+#include "platform/frame_window.h"
+#include "platform/frame_window_impl.h"
+
+namespace platform {
+namespace {
+
+class DialogWidget : public QDialog {
+  public:
+    DialogWidget(QWidget* parent, std::function<void()> onCancel)
+        : QDialog(parent), m_onCancel(std::move(onCancel)) {}
+
+  protected:
+    // Escape and the close box act as the Cancel button.
+    void reject() override { m_onCancel(); }
+
+  private:
+    std::function<void()> m_onCancel;
+};
+
+}  // namespace
+
+struct Dialog::Modal {
+    QPointer<DialogWidget> widget;
+    std::function<void()> onInit;
+    std::function<void()> onShown;
+    bool ended = false;
+    int code = kIdCancel;
+};
+
+namespace {
+
+std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, FrameWindow* owner,
+                                               std::function<void()> onCancel) {
+    auto impl = std::make_unique<ControlHost::Impl>();
+    QWidget* parent = owner ? detail::FrameWidgetOf(*owner) : nullptr;
+    auto* widget = new DialogWidget(parent, std::move(onCancel));
+    widget->setWindowTitle(ToQt(dialog.caption ? dialog.caption : ""));
+    widget->setModal(true);
+    impl->Build(widget, dialog);
+    return impl;
+}
+
+}  // namespace
+
+Dialog::Dialog(const DialogTemplate& dialog, FrameWindow* owner)
+    : ControlHost(
+          BuildDialog(dialog, owner, [this] { host().Notify(kIdCancel, Notification::Clicked); })),
+      m_modal(std::make_unique<Modal>()) {
+    m_modal->widget = static_cast<DialogWidget*>(host().root.data());
+    for (int id : {kIdOk, kIdCancel}) {
+        SetNotifyHandler(id, Notification::Clicked, [this, id] { EndDialog(id); });
+    }
+}
+
+Dialog::~Dialog() = default;
+
+int Dialog::DoModal() {
+    m_modal->ended = false;
+    m_modal->code = kIdCancel;
+    if (m_modal->onInit)
+        m_modal->onInit();
+    if (m_modal->ended || !m_modal->widget)
+        return m_modal->code;
+    if (QWidget* first = host().FirstTabStop())
+        first->setFocus(Qt::TabFocusReason);
+    if (m_modal->onShown)
+        QTimer::singleShot(0, m_modal->widget, [this] { m_modal->onShown(); });
+    m_modal->widget->exec();
+    return m_modal->code;
+}
+
+void Dialog::EndDialog(int code) {
+    m_modal->ended = true;
+    m_modal->code = code;
+    if (m_modal->widget && m_modal->widget->isVisible())
+        m_modal->widget->done(code);
+}
+
+bool Dialog::IsShown() const {
+    return m_modal->widget && m_modal->widget->isVisible();
+}
+
+void Dialog::SetInitHandler(std::function<void()> handler) {
+    m_modal->onInit = std::move(handler);
+}
+void Dialog::SetShownHandler(std::function<void()> handler) {
+    m_modal->onShown = std::move(handler);
+}
+
+std::string Dialog::Caption() const {
+    return m_modal->widget ? FromQt(m_modal->widget->windowTitle()) : "";
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+// Menus as data: a bar of drop-down menus, each a table of items. In item texts "&" marks the
+// access key and the part after "\t" is the shortcut text shown at the right.
+#pragma once
+
+#include <span>
+
+namespace platform {
+
+struct MenuItem {
+    const char* text;  // nullptr: a separator
+    int id;
+};
+
+struct PopupMenu {
+    const char* text;
+    std::span<const MenuItem> items;
+    bool grayed = false;
+};
+
+using MenuBar = std::span<const PopupMenu>;
+
+inline constexpr MenuItem kMenuSeparator{nullptr, 0};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "platform/control_host_impl.h"
+
+namespace platform {
+namespace {
+
+// "Text (*.a;*.b)|*.a;*.b||" becomes the toolkit's "Text (*.a *.b)" lines; the patterns of the
+// second field are what the toolkit filters by, so they replace those shown in the description.
+QStringList FilterLines(const std::string& filter) {
+    const QStringList parts = ToQt(filter).split('|', Qt::SkipEmptyParts);
+    QStringList lines;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const qsizetype open = description.indexOf('(');
+        if (open >= 0)
+            description = description.left(open).trimmed();
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        lines << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return lines;
+}
+
+class NativePrompts : public Prompts {
+  public:
+    void ShowMessage(std::string_view caption, std::string_view text) override {
+        QMessageBox box(QMessageBox::Warning, ToQt(caption), ToQt(text), QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+
+    std::optional<std::string> AskSaveAs(const SaveAsRequest& request) override {
+        QFileDialog dialog(QApplication::activeWindow(), ToQt(request.title));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(FilterLines(request.filter));
+        dialog.setDefaultSuffix(ToQt(request.defaultExtension));
+        dialog.selectFile(ToQt(request.initialName));
+        // The toolkit asks before replacing an existing file unless told not to.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return FromQt(dialog.selectedFiles().front());
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Prompts> MakeNativePrompts() {
+    return std::make_unique<NativePrompts>();
+}
+
+}  // namespace platform

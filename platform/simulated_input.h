@@ -1,0 +1,19 @@
+// Input as a user gives it, delivered along the same path as the window system's: the main
+// window's shortcuts see a key before the focused control does. For tests and scripted use.
+#pragma once
+
+#include <string_view>
+
+#include "platform/accelerator.h"
+#include "platform/control_host.h"
+
+namespace platform {
+
+// A key pressed and released in the window of `host`, sent to the control that has the focus.
+void PressKey(const ControlHost& host, int virtualKey, unsigned modifiers = kModNone);
+// Gives the control the focus and types the characters into it one by one.
+void TypeText(ControlHost& host, int id, std::string_view text);
+// A mouse click on a button, check box or radio button; nothing happens when it is disabled.
+void ClickControl(ControlHost& host, int id);
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "ui/main_frame.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "ui/main_menu.h"
+#include "ui/resource_ids.h"
+#include "ui/vd_app.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kOptionsSection = "Options";
+constexpr const char* kWindowSizeSection = "Window Size";
+constexpr const char* kRectKey = "Rect";
+constexpr const char* kStayOnTopKey = "StayOnTop";
+constexpr const char* kSavePositionKey = "SavePosition";
+
+constexpr int kDefaultLeft = 20;
+constexpr int kDefaultTop = 10;
+// Where the second field of "%04d %04d ..." begins.
+constexpr std::size_t kTopFieldOffset = 5;
+
+// Blanks, an optional sign, then digits up to the first other character; no digits read as 0.
+// A number too large for an int is held at the nearest end of the range.
+int ReadDecimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            break;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string FormatRect(const platform::Rect& r) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d %04d %04d %04d", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CVdApp& app) : m_app(app) {}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::PreCreateWindow(CreateStruct& cs) {
+    // The size follows the form, so there is nothing to maximize; and there is no document whose
+    // name the title would carry.
+    cs.maximizeBox = false;
+    cs.addDocumentToTitle = false;
+}
+
+bool CMainFrame::Create() {
+    CreateStruct cs;
+    PreCreateWindow(cs);
+    m_window = std::make_unique<platform::FrameWindow>(m_app.Platform());
+    platform::FrameWindow& w = *m_window;
+    w.SetMaximizeBox(cs.maximizeBox);
+    w.SetTitle(cs.addDocumentToTitle ? std::string("Untitled - ") + kAppName : kAppName);
+    w.SetProgramIcon();
+    w.SetMenu(MainMenu());
+    w.SetAccelerators(MainAccelerators());
+    w.Commands().Add(ID_OPTIONS_STAYONTOP, [this] { OnStayOnTop(); });
+    w.Commands().Add(ID_OPTIONS_SAVEPOSITION, [this] { OnSavePosition(); });
+    w.SetDestroyHandler([this] { OnDestroy(); });
+    return true;
+}
+
+void CMainFrame::ActivateFrame() {
+    platform::FrameWindow& w = *m_window;
+    const std::string stored = m_app.GetProfileString(kWindowSizeSection, kRectKey);
+    int left = kDefaultLeft;
+    int top = kDefaultTop;
+    if (!stored.empty()) {
+        // Only the position counts: the size is the one the form gave the window.
+        left = ReadDecimal(stored);
+        top = stored.size() > kTopFieldOffset
+                  ? ReadDecimal(std::string_view(stored).substr(kTopFieldOffset))
+                  : 0;
+    }
+    const platform::Rect current = w.GetNormalRect();
+    m_rcFixed = platform::Rect{left, top, left + current.Width(), top + current.Height()};
+    w.SetNormalRect(m_rcFixed);
+    OnGetMinMaxInfo();
+
+    m_bSavePosition = m_app.GetProfileInt(kOptionsSection, kSavePositionKey, 0);
+    m_bStayOnTop = m_app.GetProfileInt(kOptionsSection, kStayOnTopKey, 0);
+    if (m_bSavePosition)
+        w.CheckMenuItem(ID_OPTIONS_SAVEPOSITION, true);
+    if (m_bStayOnTop) {
+        w.CheckMenuItem(ID_OPTIONS_STAYONTOP, true);
+        w.SetTopmost(true);
+    }
+    w.Show();
+}
+
+void CMainFrame::OnGetMinMaxInfo() {
+    if (m_rcFixed.top != m_rcFixed.bottom && m_rcFixed.left != m_rcFixed.right) {
+        m_window->FixSize(platform::Size{m_rcFixed.Width(), m_rcFixed.Height()});
+    }
+}
+
+void CMainFrame::OnStayOnTop() {
+    platform::FrameWindow& w = *m_window;
+    // Saved only when the window closes.
+    if (w.IsMenuItemChecked(ID_OPTIONS_STAYONTOP)) {
+        w.CheckMenuItem(ID_OPTIONS_STAYONTOP, false);
+        m_bStayOnTop = 0;
+        w.SetTopmost(false);
+    } else {
+        w.CheckMenuItem(ID_OPTIONS_STAYONTOP, true);
+        m_bStayOnTop = 1;
+        w.SetTopmost(true);
+    }
+}
+
+void CMainFrame::OnSavePosition() {
+    platform::FrameWindow& w = *m_window;
+    const bool wasOn = w.IsMenuItemChecked(ID_OPTIONS_SAVEPOSITION);
+    w.CheckMenuItem(ID_OPTIONS_SAVEPOSITION, !wasOn);
+    m_bSavePosition = wasOn ? 0 : 1;
+}
+
+void CMainFrame::OnDestroy() {
+    platform::FrameWindow& w = *m_window;
+    // The normal rectangle, so that a minimized window stores where it would come back.
+    if (m_bSavePosition)
+        m_app.WriteProfileString(kWindowSizeSection, kRectKey, FormatRect(w.GetNormalRect()));
+    m_app.WriteProfileInt(kOptionsSection, kSavePositionKey, m_bSavePosition);
+    m_app.WriteProfileInt(kOptionsSection, kStayOnTopKey, m_bStayOnTop);
+    if (m_bStayOnTop)
+        w.SetTopmost(false);
+}
+
+}  // namespace ui

@@ -1,0 +1,111 @@
+#include "ui/vd_app.h"
+
+#include "ui/main_frame.h"
+#include "ui/resource_ids.h"
+#include "ui/vd_doc.h"
+#include "ui/vd_view.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kRecentFileSection = "Recent File List";
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kPreviewPagesKey = "PreviewPages";
+
+std::string RecentFileKey(int index) {
+    return "File" + std::to_string(index + 1);
+}
+
+}  // namespace
+
+CVdApp::CVdApp(platform::Application& platform, settings::Profile& profile)
+    : m_platform(platform), m_profile(profile) {}
+
+CVdApp::~CVdApp() = default;
+
+bool CVdApp::InitInstance() {
+    m_platform.SetName(kAppName);
+    // The three-dimensional look of the original platform is the desktop's native look here.
+    LoadStdProfileSettings();
+    if (!OnFileNew()) {
+        m_platform.MessageBox("Failed to create empty document.");
+        m_pView.reset();
+        m_pMainFrame.reset();
+        m_pDoc.reset();
+    }
+    // The command line is not looked at.
+    return true;
+}
+
+int CVdApp::Run() {
+    // Without a main window there is nothing to wait for.
+    if (!m_pMainFrame || m_pMainFrame->Window().IsDestroyed())
+        return m_nExitCode;
+    m_nExitCode = m_platform.Run();
+    return m_nExitCode;
+}
+
+int CVdApp::ExitInstance() {
+    SaveStdProfileSettings();
+    return m_nExitCode;
+}
+
+bool CVdApp::OnFileNew() {
+    m_pDoc = std::make_unique<CVdDoc>();
+    if (!m_pDoc->OnNewDocument())
+        return false;
+    m_pMainFrame = std::make_unique<CMainFrame>(*this);
+    if (!m_pMainFrame->Create())
+        return false;
+    m_pView = std::make_unique<CVdView>(*this, *m_pMainFrame);
+    if (!m_pView->Create())
+        return false;
+    RegisterAppCommands();
+    m_pView->OnInitialUpdate();
+    m_pMainFrame->ActivateFrame();
+    return true;
+}
+
+void CVdApp::RegisterAppCommands() {
+    platform::FrameWindow& frame = m_pMainFrame->Window();
+    // Exit closes the main window, which ends the run.
+    frame.Commands().Add(ID_APP_EXIT, [&frame] { frame.Close(); });
+}
+
+void CVdApp::LoadStdProfileSettings() {
+    for (int i = 0; i < kRecentFiles; ++i)
+        m_recentFiles[i] = GetProfileString(kRecentFileSection, RecentFileKey(i));
+    m_nPreviewPages = GetProfileInt(kSettingsSection, kPreviewPagesKey, 0);
+}
+
+void CVdApp::SaveStdProfileSettings() {
+    // The list is written afresh: what the user added to the section besides File1..File4 goes.
+    m_profile.RemoveProfileSection(kRecentFileSection);
+    for (int i = 0; i < kRecentFiles; ++i) {
+        if (!m_recentFiles[i].empty())
+            WriteProfileString(kRecentFileSection, RecentFileKey(i), m_recentFiles[i]);
+    }
+    if (m_nPreviewPages != 0)
+        WriteProfileInt(kSettingsSection, kPreviewPagesKey, m_nPreviewPages);
+}
+
+int CVdApp::GetProfileInt(std::string_view section, std::string_view key, int defaultValue) const {
+    return m_profile.GetProfileInt(section, key, defaultValue);
+}
+
+std::string CVdApp::GetProfileString(std::string_view section, std::string_view key,
+                                     std::string_view defaultValue) const {
+    return m_profile.GetProfileString(section, key, defaultValue);
+}
+
+// Nobody looks at the outcome of a write: a file that cannot be written keeps its old values.
+void CVdApp::WriteProfileInt(std::string_view section, std::string_view key, int value) {
+    m_profile.WriteProfileInt(section, key, value);
+}
+
+void CVdApp::WriteProfileString(std::string_view section, std::string_view key,
+                                std::string_view value) {
+    m_profile.WriteProfileString(section, key, value);
+}
+
+}  // namespace ui

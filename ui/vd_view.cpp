@@ -1,0 +1,112 @@
+#include "ui/vd_view.h"
+
+#include <string>
+
+#include "ui/form_template.h"
+#include "ui/main_frame.h"
+#include "ui/resource_ids.h"
+#include "ui/vd_app.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kOptionsSection = "Options";
+constexpr const char* kHistorySection = "History";
+constexpr const char* kMassOrIsotopeKey = "MassOrIsotope";
+constexpr const char* kExactMassKey = "ExactMass";
+
+// Element, count and percent; or mass number, intensity and percent.
+constexpr controls::ColumnDef kResultColumns[] = {{5, 0}, {7, 0}, {8, 1}};
+
+std::string HistoryKey(int index) {
+    return std::to_string(index);
+}
+
+}  // namespace
+
+CVdView::CVdView(CVdApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
+
+CVdView::~CVdView() = default;
+
+bool CVdView::Create() {
+    m_form = std::make_unique<platform::FormView>(m_frame.Window(), MainFormTemplate());
+    m_form->SetDestroyHandler([this] { OnDestroy(); });
+    // TODO(isotope): allocate the isotope engine's work tables here (IsotopeChoice, 15000
+    // integers; the PeakTable's 1000 mass numbers and 1000 probabilities) once the engine provides
+    // their type, and free them in OnDestroy. A failed allocation makes Create return false.
+    return true;
+}
+
+void CVdView::DoDataExchange() {
+    // The result list is bound to its control at the first exchange only.
+    if (m_bListAttached)
+        return;
+    m_resultList.Attach(m_form->GetListBox(IDC_RESULTLIST));
+    m_bListAttached = true;
+}
+
+void CVdView::OnInitialUpdate() {
+    DoDataExchange();
+    // The frame's client area becomes exactly the form; the frame fixes that size when it is
+    // first shown.
+    m_frame.Window().SetClientSize(m_form->ClientSize());
+    m_resultList.SetColumns(std::size(kResultColumns), kResultColumns);
+
+    m_bCanCalculate = m_bHistoryPresent = m_bCanClear = m_bResultsPresent = m_bIsotopePresent = 0;
+    m_dMass = 0;
+    m_szFormula.clear();
+    m_szResultFormula.clear();
+
+    LoadHistory();
+    LoadCalcMode();
+    m_bCalculating = 0;
+    m_bStopRequested = 0;
+    LoadExactMass();
+}
+
+void CVdView::LoadHistory() {
+    for (int i = 0; i < kHistoryEntries; ++i) {
+        std::string entry = m_app.GetProfileString(kHistorySection, HistoryKey(i), "");
+        if (entry.empty())
+            continue;
+        // Only what the formula field can read back whole goes into its list.
+        if (entry.size() > kMaxFormulaText)
+            entry.resize(kMaxFormulaText);
+        m_form->ComboAddString(IDC_FORMULA, entry);
+        m_bHistoryPresent = 1;
+    }
+}
+
+void CVdView::LoadCalcMode() {
+    const int mode = m_app.GetProfileInt(kOptionsSection, kMassOrIsotopeKey, IDC_MASSPERCENT);
+    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE, mode);
+    platform::FrameWindow& frame = m_frame.Window();
+    if (mode == IDC_MASSPERCENT) {
+        frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, true);
+        m_bMassPercent = 1;
+    } else {
+        frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, true);
+        m_form->Enable(IDC_EXACT, false);
+        m_bMassPercent = 0;
+        m_form->SetText(IDC_MASS_LABEL, "Mass No.");
+    }
+}
+
+void CVdView::LoadExactMass() {
+    const bool exact = m_app.GetProfileInt(kOptionsSection, kExactMassKey, 0) != 0;
+    m_form->SetCheck(IDC_EXACT, exact);
+    m_frame.Window().CheckMenuItem(ID_OPTIONS_EXACTMASS, exact);
+}
+
+void CVdView::OnDestroy() {
+    m_app.WriteProfileInt(kOptionsSection, kMassOrIsotopeKey,
+                          m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE));
+    const int count = m_form->ComboGetCount(IDC_FORMULA);
+    for (int i = 0; i < kHistoryEntries; ++i) {
+        const std::string entry =
+            i < count ? m_form->ComboGetLBText(IDC_FORMULA, i) : std::string();
+        m_app.WriteProfileString(kHistorySection, HistoryKey(i), entry);
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,58 @@
+// The main form view: the formula field with its history, the mass field, the CalcMode and Exact
+// options, the result list, the Display button and the progress line, and the state that
+// enables the commands.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "controls/column_list_box.h"
+#include "platform/form_view.h"
+
+namespace ui {
+
+class CVdApp;
+class CMainFrame;
+
+// Formulas and history entries are at most this long.
+inline constexpr std::size_t kMaxFormulaText = 255;
+inline constexpr int kHistoryEntries = 50;
+
+class CVdView {
+  public:
+    CVdView(CVdApp& app, CMainFrame& frame);
+    ~CVdView();
+
+    // The form as the frame's client and the isotope engine's work tables.
+    bool Create();
+    void OnInitialUpdate();
+
+    platform::FormView& Form() const { return *m_form; }
+
+    controls::CResultListBox m_resultList;
+    double m_dMass = 0;
+    int m_bCanCalculate = 0;
+    int m_bCanClear = 0;
+    int m_bHistoryPresent = 0;
+    int m_bResultsPresent = 0;
+    int m_bIsotopePresent = 0;
+    int m_bMassPercent = 0;
+    int m_bStopRequested = 0;
+    int m_bCalculating = 0;
+    std::string m_szFormula;
+    std::string m_szResultFormula;
+
+  private:
+    void DoDataExchange();
+    void LoadHistory();
+    void LoadCalcMode();
+    void LoadExactMass();
+    void OnDestroy();
+
+    CVdApp& m_app;
+    CMainFrame& m_frame;
+    std::unique_ptr<platform::FormView> m_form;
+    bool m_bListAttached = false;
+};
+
+}  // namespace ui
