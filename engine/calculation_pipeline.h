@@ -1,0 +1,57 @@
+// One calculation from the typed formula to the mass field text and the result rows, with
+// plain inputs and hooks so that the window program and the command-line calculator share it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/formula_text.h"
+#include "engine/function_ref.h"
+#include "engine/isotope_distribution.h"
+
+namespace engine {
+
+// Stored as the control ID of the selected radio button.
+enum class CalcMode : int32_t { MassPercent = 1018, IsotopeDistribution = 1019 };
+
+enum class ReadOutcome { Read, FormulaError, UndefinedSymbol };
+
+enum class ListOutcome { Done, NucleiLimit, Cancelled, PeakLimit };
+
+// The stored formula of a user-defined symbol, or the empty text.
+using SymbolLookup = FunctionRef<std::string(std::string_view name)>;
+
+struct FormulaReading {
+    ReadOutcome outcome = ReadOutcome::FormulaError;
+    char resultFormula[MaxFormulaLength + 1] = {};  // what the results belong to
+    char symbolName[MaxFormulaLength + 1] = {};     // the undefined name
+    double molarMass = 0;
+    int32_t massNumber = 0;
+};
+
+// On outcome Read, the TokenTable holds the expanded formula.
+FormulaReading ReadFormula(std::string_view formula, SymbolLookup lookup);
+
+using RowHook = FunctionRef<void(const char* row)>;
+
+struct ResultListing {
+    ListOutcome outcome;
+    bool finishingRan;  // isotope mode: the tables hold an IsotopeResult
+};
+
+// Rows of the TokenTable that ReadFormula left; tables are used in isotope mode only.
+ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables,
+                          StopHook stopRequested, ProgressHook progress, RowHook addRow);
+
+std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber);
+
+// The message box texts of the outcomes that are not a success.
+inline constexpr std::string_view kFormulaErrorMessage = "Error detected in formula string !";
+std::string UndefinedSymbolMessage(std::string_view name);  // "Unknown User-Defined Symbol :%s: !"
+std::string NucleiLimitMessage();                           // "...limits of 15000!"
+inline constexpr std::string_view kCancelledMessage = "The calculation was cancelled by the user!";
+inline constexpr std::string_view kPeakLimitMessage =
+    "The number of peaks exceeded the limits of 999!";
+
+}  // namespace engine
