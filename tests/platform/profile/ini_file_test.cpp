@@ -221,9 +221,10 @@ TEST(IniFileTest, AWriterKilledAtRandomMomentsLosesNoCompletedWrite) {
     ScratchDirectory scratch;
     const std::string path = scratch.File("valdron.INI");
     std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> delay(0, 8000);
-    int runsWithWrites = 0;
-    int mostWrites = 0;
+    // The kill comes a random moment after a chosen number of completed writes, so that it
+    // lands before the first write, between writes and inside one, however slow the machine.
+    std::uniform_int_distribution<int> writesBeforeKill(0, 5);
+    std::uniform_int_distribution<int> delay(0, 3000);
     for (int run = 0; run < 200; ++run) {
         WriteBytes(path, CrlfText(kWindowsLines));
         int report[2];
@@ -235,11 +236,16 @@ TEST(IniFileTest, AWriterKilledAtRandomMomentsLosesNoCompletedWrite) {
             WriteUntilKilled(path, report[1]);
         }
         ::close(report[1]);
+        const int waited = writesBeforeKill(random);
+        int op = 0;
+        for (int i = 0; i < waited; ++i)
+            ASSERT_EQ(::read(report[0], &op, sizeof op), static_cast<ssize_t>(sizeof op))
+                << "the writer stopped by itself in run " << run;
         ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        int done = static_cast<int>(ReadReports(report[0]).size());
+        const int done = waited + static_cast<int>(ReadReports(report[0]).size());
         ::close(report[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in run " << run;
 
@@ -251,14 +257,7 @@ TEST(IniFileTest, AWriterKilledAtRandomMomentsLosesNoCompletedWrite) {
             << "run " << run << ": " << done << " writes reported\n"
             << text;
         EXPECT_TRUE(KeepsOtherLines(text)) << "run " << run << "\n" << text;
-        runsWithWrites += done > 0 ? 1 : 0;
-        mostWrites = std::max(mostWrites, done);
     }
-    std::cout << runsWithWrites << " of 200 runs were killed after a completed write; at most "
-              << mostWrites << " writes in one run\n";
-    // Kills before the first write or only between writes would prove nothing.
-    EXPECT_GE(runsWithWrites, 50);
-    EXPECT_GE(mostWrites, 3);
     IniFile file(path);
     EXPECT_TRUE(file.Write("Options", "Grid", "1"));
 }
