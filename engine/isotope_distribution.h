@@ -7,11 +7,49 @@
 #include <cstdint>
 
 #include "engine/function_ref.h"
+#include "engine/token_table.h"
 
 namespace engine {
 
 inline constexpr int32_t MaxNuclei = 15000;
 inline constexpr int32_t MaxPeaks = 1000;  // one slot stays free for the end marker
+
+inline constexpr int32_t MaxIsotopesPerElement = 10;  // tin
+
+// An element entry of the TokenTable as the engine reads it, with its state in the combination
+// being evaluated. Probabilities are kept as logarithms per entry: the literal products
+// overflow and underflow from a few thousand nuclei of one element on.
+struct IsotopeEntry {
+    int32_t firstNucleus;
+    int32_t nuclei;                                 // n
+    int32_t isotopes;                               // m
+    int32_t massNumber[MaxIsotopesPerElement + 1];  // by isotope number 1 ... m
+    double logAbundance[MaxIsotopesPerElement + 1];
+    int32_t substituted;                          // s: its first s nuclei carry isotopes 2 ... m
+    int32_t carrying[MaxIsotopesPerElement + 1];  // h_i: nuclei that carry isotope i
+    double logPlacement;  // log of n!/(n-s)! * a_1^(n-s), fixed within a placement
+    double logWeight;     // log of the entry's share of the probability
+    int32_t mass;         // the entry's share of the mass number
+};
+
+// Derived from the TokenTable when a computation starts, and kept beside the tables so that a
+// computation allocates nothing.
+struct IsotopeWork {
+    IsotopeEntry entries[TokenTableSize];
+    int32_t entryCount;
+    int32_t eligible[TokenTableSize];  // entries with m > 1, in table order
+    int32_t eligibleCount;
+    int32_t eligibleNuclei;
+    int32_t wheels[TokenTableSize];  // entries with s > 0 in the current placement
+    int32_t wheelCount;
+    // Peak number + 1 by mass number modulo the size (0: free). Masses that lie within the
+    // size of each other never collide; the others probe on.
+    static constexpr int32_t PeakIndexSize = 2048;
+    int16_t peakIndex[PeakIndexSize];
+    double logFactorial[MaxNuclei + 1];  // filled on demand; the values never change
+    int32_t logFactorialCount = 0;
+    bool peaksOverflowed;  // a further mass number found no slot
+};
 
 // The work tables. While a computation runs, IsotopeChoice holds the isotope number (1 ... m)
 // of every nucleus; after the finishing step, slot i holds the relative intensity of peak i.
@@ -21,6 +59,7 @@ struct IsotopeTables {
     double peakProbability[MaxPeaks];  // PeakTable: fractions; percents once finished
     int32_t peakCount;
     double runningMaximum;  // the largest peak probability found so far
+    IsotopeWork work;
 };
 
 // The finished peaks, read from the tables: for peak i its mass number, its percent and its
@@ -58,6 +97,8 @@ IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopReques
                                       ProgressHook progress, PeakHook peakFinished);
 
 // The steps of a computation, in the terms of the algorithm, for tests and benchmarks.
+// Both read the TokenTable afresh and take the PeakTable as they find it. After a further mass
+// number found no slot, work.peaksOverflowed is set and EvaluateLevel returns at once.
 bool EvaluateCombination(IsotopeTables& tables);
 int EvaluateLevel(IsotopeTables& tables, int32_t k);  // 1 significant, 0 none, -1 impossible
 // False when STOP ended it before the last peak.

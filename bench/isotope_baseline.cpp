@@ -1,0 +1,281 @@
+#include "bench/isotope_baseline.h"
+
+#include "engine/isotope_table.h"
+#include "engine/mass_calculation.h"
+#include "engine/token_table.h"
+
+namespace baseline {
+namespace {
+
+using engine::IsotopeOutcome;
+using engine::IsotopeRun;
+using engine::IsotopeTables;
+using engine::MaxPeaks;
+using engine::TokenTable;
+
+struct Run {
+    IsotopeTables& tables;
+    bool overflowed = false;
+};
+
+bool IsElementEntry(const engine::FormulaToken& token) {
+    return token.count > 0 && token.isotopeCount > 0;
+}
+
+double Factorial(int32_t h) {
+    double product = 1.0;
+    for (int32_t v = 2; v <= h; ++v) {
+        product *= v;
+    }
+    return product;
+}
+
+bool EvaluateCombination(Run& run) {
+    engine::TakeStep();
+    IsotopeTables& t = run.tables;
+    double p = 1.0;
+    int32_t mass = 0;
+    int32_t nucleus = 0;
+    for (const engine::FormulaToken& token : TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (!IsElementEntry(token)) {
+            continue;
+        }
+        int32_t carrying[engine::MaxIsotopesPerElement + 1] = {};
+        for (int32_t j = 0; j < token.count; ++j) {
+            const int32_t isotope = t.IsotopeChoice[nucleus++];
+            const engine::IsotopeRow& row = engine::IsotopeTable[token.firstIsotope + isotope - 1];
+            p *= row.abundance;
+            mass += row.massNumber;
+            ++carrying[isotope];
+        }
+        int32_t largest = 1;
+        for (int32_t i = 2; i <= token.isotopeCount; ++i) {
+            if (carrying[i] > carrying[largest]) {
+                largest = i;
+            }
+        }
+        double factor = 1.0;
+        for (int32_t v = carrying[largest] + 1; v <= token.count; ++v) {
+            factor *= v;
+        }
+        for (int32_t i = 1; i <= token.isotopeCount; ++i) {
+            if (i != largest && carrying[i] > 1) {
+                factor /= Factorial(carrying[i]);
+            }
+        }
+        p *= factor;
+    }
+    int32_t peak = 0;
+    while (peak < t.peakCount && t.peakMass[peak] != mass) {
+        ++peak;
+    }
+    if (peak < t.peakCount) {
+        t.peakProbability[peak] += p;
+    } else {
+        if (t.peakCount >= MaxPeaks - 1) {
+            run.overflowed = true;
+            return false;
+        }
+        t.peakMass[peak] = mass;
+        t.peakProbability[peak] = p;
+        ++t.peakCount;
+    }
+    if (!(t.runningMaximum >= t.peakProbability[peak])) {
+        t.runningMaximum = t.peakProbability[peak];
+    }
+    return p / t.runningMaximum * 100.0 > 0.001;
+}
+
+// The eligible entries' TokenTable positions, their first nuclei and their counts.
+struct Eligible {
+    int32_t entry[engine::TokenTableSize];
+    int32_t firstNucleus[engine::TokenTableSize];
+    int32_t substituted[engine::TokenTableSize];
+    int32_t count = 0;
+};
+
+void ListEligible(Eligible& eligible) {
+    int32_t nucleus = 0;
+    for (int32_t e = 0; e < engine::TokenTableSize && TokenTable[e].symbolIndex >= 0; ++e) {
+        if (!IsElementEntry(TokenTable[e])) {
+            continue;
+        }
+        if (TokenTable[e].isotopeCount > 1) {
+            eligible.entry[eligible.count] = e;
+            eligible.firstNucleus[eligible.count] = nucleus;
+            ++eligible.count;
+        }
+        nucleus += TokenTable[e].count;
+    }
+}
+
+void PlaceGreedily(Eligible& eligible, int32_t from, int32_t left) {
+    for (int32_t e = from; e < eligible.count; ++e) {
+        const int32_t n = TokenTable[eligible.entry[e]].count;
+        eligible.substituted[e] = left < n ? left : n;
+        left -= eligible.substituted[e];
+    }
+}
+
+bool NextPlacement(Eligible& eligible) {
+    for (int32_t t = eligible.count - 1; t >= 0; --t) {
+        int32_t room = 0;
+        int32_t freed = 1;
+        for (int32_t e = t + 1; e < eligible.count; ++e) {
+            room += TokenTable[eligible.entry[e]].count - eligible.substituted[e];
+            freed += eligible.substituted[e];
+        }
+        if (eligible.substituted[t] > 0 && room >= 1) {
+            --eligible.substituted[t];
+            PlaceGreedily(eligible, t + 1, freed);
+            return true;
+        }
+    }
+    return false;
+}
+
+// False when the wheel was exhausted and returned to isotope 2.
+bool TurnWheel(int32_t* x, int32_t s, int32_t m) {
+    if (x[0] < m) {
+        ++x[0];
+        return true;
+    }
+    for (int32_t p = 1; p < s; ++p) {
+        if (x[p] < m) {
+            ++x[p];
+            for (int32_t j = 0; j < p; ++j) {
+                x[j] = x[p];
+            }
+            return true;
+        }
+    }
+    for (int32_t j = 0; j < s; ++j) {
+        x[j] = 2;
+    }
+    return false;
+}
+
+int EvaluateLevel(Run& run, int32_t k) {
+    Eligible eligible;
+    ListEligible(eligible);
+    int32_t capacity = 0;
+    for (int32_t e = 0; e < eligible.count; ++e) {
+        capacity += TokenTable[eligible.entry[e]].count;
+    }
+    if (k > engine::totalNuclei || capacity < k) {
+        return -1;
+    }
+    int32_t* choice = run.tables.IsotopeChoice;
+    PlaceGreedily(eligible, 0, k);
+    int result = 0;
+    do {
+        for (int32_t j = 0; j < engine::totalNuclei; ++j) {
+            choice[j] = 1;
+        }
+        for (int32_t e = 0; e < eligible.count; ++e) {
+            for (int32_t j = 0; j < eligible.substituted[e]; ++j) {
+                choice[eligible.firstNucleus[e] + j] = 2;
+            }
+        }
+        for (;;) {
+            if (EvaluateCombination(run)) {
+                result = 1;
+            }
+            if (run.overflowed) {
+                return 0;
+            }
+            int32_t e = 0;
+            for (; e < eligible.count; ++e) {
+                const int32_t s = eligible.substituted[e];
+                if (s > 0 && TurnWheel(choice + eligible.firstNucleus[e], s,
+                                       TokenTable[eligible.entry[e]].isotopeCount)) {
+                    break;
+                }
+            }
+            if (e == eligible.count) {
+                break;
+            }
+        }
+    } while (NextPlacement(eligible));
+    return result;
+}
+
+void RunLevel0(Run& run) {
+    IsotopeTables& t = run.tables;
+    for (int32_t j = 0; j < engine::totalNuclei; ++j) {
+        t.IsotopeChoice[j] = 1;
+    }
+    t.peakCount = 0;
+    t.runningMaximum = 0.0;
+    EvaluateCombination(run);
+}
+
+void RunLevel1(Run& run) {
+    int32_t nucleus = 0;
+    for (int32_t e = 0; e < engine::TokenTableSize && TokenTable[e].symbolIndex >= 0; ++e) {
+        const engine::FormulaToken& token = TokenTable[e];
+        if (!IsElementEntry(token)) {
+            continue;
+        }
+        for (int32_t i = 2; i <= token.isotopeCount && !run.overflowed; ++i) {
+            run.tables.IsotopeChoice[nucleus] = i;
+            EvaluateCombination(run);
+        }
+        run.tables.IsotopeChoice[nucleus] = 1;
+        nucleus += token.count;
+    }
+}
+
+}  // namespace
+
+IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequested,
+                            engine::ProgressHook progress, engine::PeakHook peakFinished) {
+    const int32_t nuclei = engine::totalNuclei;
+    if (nuclei > engine::MaxNuclei) {
+        return {IsotopeOutcome::Refused, false};
+    }
+    constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
+    constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
+    Run run{tables};
+    engine::TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    RunLevel0(run);
+    engine::TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    RunLevel1(run);
+    if (run.overflowed) {
+        return tooManyPeaks;
+    }
+    engine::TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    int32_t k = 1;
+    while (!stopRequested() && k < nuclei) {
+        ++k;
+        const int level = EvaluateLevel(run, k);
+        if (run.overflowed) {
+            return tooManyPeaks;
+        }
+        progress(k, nuclei);
+        engine::TakeStep();
+        if (level != 1) {
+            break;
+        }
+    }
+    progress(k, nuclei);
+    if (stopRequested()) {
+        return stopped;
+    }
+    const bool complete = engine::FinishIsotopeResult(tables, stopRequested, peakFinished);
+    return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
+}
+
+}  // namespace baseline

@@ -1,0 +1,453 @@
+#include "engine/isotope_distribution.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/isotope_table.h"
+#include "engine/mass_calculation.h"
+
+namespace engine {
+
+int32_t StepCounter = 0;
+
+namespace {
+
+PumpHook installedPump = nullptr;
+
+constexpr int32_t PeakIndexMask = IsotopeWork::PeakIndexSize - 1;
+static_assert((IsotopeWork::PeakIndexSize & PeakIndexMask) == 0);
+static_assert(IsotopeWork::PeakIndexSize > MaxPeaks);
+
+// --- What the TokenTable holds -----------------------------------------------------------
+
+void ReadEntries(IsotopeWork& work) {
+    work.entryCount = 0;
+    work.eligibleCount = 0;
+    work.eligibleNuclei = 0;
+    int32_t nucleus = 0;
+    for (const FormulaToken& token : TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (token.count <= 0 || token.isotopeCount <= 0) {
+            continue;
+        }
+        IsotopeEntry& entry = work.entries[work.entryCount];
+        entry.firstNucleus = nucleus;
+        entry.nuclei = token.count;
+        entry.isotopes = token.isotopeCount;
+        for (int32_t i = 1; i <= entry.isotopes; ++i) {
+            const IsotopeRow& row = IsotopeTable[token.firstIsotope + i - 1];
+            entry.massNumber[i] = row.massNumber;
+            entry.logAbundance[i] = std::log(row.abundance);
+        }
+        if (entry.isotopes > 1) {
+            work.eligible[work.eligibleCount++] = work.entryCount;
+            work.eligibleNuclei += entry.nuclei;
+        }
+        nucleus += entry.nuclei;
+        ++work.entryCount;
+    }
+}
+
+void EnsureLogFactorials(IsotopeWork& work, int32_t upTo) {
+    if (work.logFactorialCount == 0) {
+        work.logFactorial[0] = 0.0;
+        work.logFactorialCount = 1;
+    }
+    for (int32_t v = work.logFactorialCount; v <= upTo; ++v) {
+        work.logFactorial[v] = work.logFactorial[v - 1] + std::log(static_cast<double>(v));
+    }
+    if (upTo >= work.logFactorialCount) {
+        work.logFactorialCount = upTo + 1;
+    }
+}
+
+// --- The probability of a combination, entry by entry -----------------------------------
+//
+// An entry's share is n!/(h_1! ... h_m!) * a_1^h_1 ... a_m^h_m, a probability itself, so it
+// stays in range as a whole even where its literal factors do not. With h_1 = n - s, the part
+// that depends on s only is summed from the s largest integers of n! (accurate, unlike a
+// difference of two large log factorials); the rest needs only factorials up to s.
+
+double LogPlacement(const IsotopeEntry& entry) {
+    const int32_t n = entry.nuclei;
+    const int32_t s = entry.substituted;
+    double sum = 0.0;
+    for (int32_t v = n - s + 1; v <= n; ++v) {
+        sum += std::log(static_cast<double>(v));
+    }
+    return sum + (n - s) * entry.logAbundance[1];
+}
+
+double LogWeight(const IsotopeWork& work, const IsotopeEntry& entry) {
+    double sum = entry.logPlacement;
+    for (int32_t i = 2; i <= entry.isotopes; ++i) {
+        const int32_t h = entry.carrying[i];
+        if (h > 0) {  // an abundance of 0 is -inf, which 0 nuclei must not multiply
+            sum += h * entry.logAbundance[i] - work.logFactorial[h];
+        }
+    }
+    return sum;
+}
+
+int32_t EntryMass(const IsotopeEntry& entry) {
+    int32_t mass = 0;
+    for (int32_t i = 1; i <= entry.isotopes; ++i) {
+        mass += entry.carrying[i] * entry.massNumber[i];
+    }
+    return mass;
+}
+
+// --- The PeakTable ------------------------------------------------------------------------
+
+void RebuildPeakIndex(IsotopeTables& tables) {
+    IsotopeWork& work = tables.work;
+    std::memset(work.peakIndex, 0, sizeof work.peakIndex);
+    for (int32_t peak = 0; peak < tables.peakCount; ++peak) {
+        int32_t slot = tables.peakMass[peak] & PeakIndexMask;
+        while (work.peakIndex[slot] != 0) {
+            slot = (slot + 1) & PeakIndexMask;
+        }
+        work.peakIndex[slot] = static_cast<int16_t>(peak + 1);
+    }
+}
+
+// Merges a combination into the peak of its mass number and says whether it is significant.
+bool Merge(IsotopeTables& tables, int32_t mass, double p) {
+    IsotopeWork& work = tables.work;
+    int32_t slot = mass & PeakIndexMask;
+    int32_t peak = -1;
+    while (work.peakIndex[slot] != 0) {
+        const int32_t candidate = work.peakIndex[slot] - 1;
+        if (tables.peakMass[candidate] == mass) {
+            peak = candidate;
+            break;
+        }
+        slot = (slot + 1) & PeakIndexMask;
+    }
+    if (peak >= 0) {
+        tables.peakProbability[peak] += p;
+    } else {
+        if (tables.peakCount >= MaxPeaks - 1) {
+            work.peaksOverflowed = true;
+            return false;
+        }
+        peak = tables.peakCount++;
+        tables.peakMass[peak] = mass;
+        tables.peakProbability[peak] = p;
+        work.peakIndex[slot] = static_cast<int16_t>(peak + 1);
+    }
+    if (!(tables.runningMaximum >= tables.peakProbability[peak])) {
+        tables.runningMaximum = tables.peakProbability[peak];
+    }
+    return p / tables.runningMaximum * 100.0 > 0.001;
+}
+
+// --- Evaluating what IsotopeChoice describes, one pass over the nuclei ----------------------
+
+bool EvaluateChoice(IsotopeTables& tables) {
+    TakeStep();
+    IsotopeWork& work = tables.work;
+    double logP = 0.0;
+    int32_t mass = 0;
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        IsotopeEntry& entry = work.entries[e];
+        for (int32_t i = 1; i <= entry.isotopes; ++i) {
+            entry.carrying[i] = 0;
+        }
+        const int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
+        for (int32_t j = 0; j < entry.nuclei; ++j) {
+            ++entry.carrying[choice[j]];
+        }
+        entry.substituted = entry.nuclei - entry.carrying[1];
+        EnsureLogFactorials(work, entry.substituted);
+        entry.logPlacement = LogPlacement(entry);
+        logP += LogWeight(work, entry);
+        mass += EntryMass(entry);
+    }
+    return Merge(tables, mass, std::exp(logP));
+}
+
+void ChooseFirstIsotopes(IsotopeTables& tables) {
+    for (int32_t j = 0; j < totalNuclei; ++j) {
+        tables.IsotopeChoice[j] = 1;
+    }
+}
+
+void RunLevel1(IsotopeTables& tables) {
+    IsotopeWork& work = tables.work;
+    for (int32_t e = 0; e < work.eligibleCount && !work.peaksOverflowed; ++e) {
+        const IsotopeEntry& entry = work.entries[work.eligible[e]];
+        int32_t& first = tables.IsotopeChoice[entry.firstNucleus];
+        for (int32_t i = 2; i <= entry.isotopes && !work.peaksOverflowed; ++i) {
+            first = i;
+            EvaluateChoice(tables);
+        }
+        first = 1;
+    }
+}
+
+// --- Level k >= 2: placements, and the odometer within a placement ---------------------------
+
+// Places `count` nuclei greedily over the eligible entries from position `from` on.
+void PlaceGreedily(IsotopeWork& work, int32_t from, int32_t count) {
+    for (int32_t e = from; e < work.eligibleCount; ++e) {
+        IsotopeEntry& entry = work.entries[work.eligible[e]];
+        entry.substituted = count < entry.nuclei ? count : entry.nuclei;
+        count -= entry.substituted;
+    }
+}
+
+// The next placement in decreasing lexicographic order; false when the level is complete.
+bool NextPlacement(IsotopeWork& work) {
+    int32_t roomAfter = 0;
+    for (int32_t t = work.eligibleCount - 1; t >= 0; --t) {
+        IsotopeEntry& entry = work.entries[work.eligible[t]];
+        if (entry.substituted > 0 && roomAfter >= 1) {
+            int32_t freed = 1;
+            for (int32_t e = t + 1; e < work.eligibleCount; ++e) {
+                freed += work.entries[work.eligible[e]].substituted;
+            }
+            --entry.substituted;
+            PlaceGreedily(work, t + 1, freed);
+            return true;
+        }
+        roomAfter += entry.nuclei - entry.substituted;
+    }
+    return false;
+}
+
+// The first assignment of an entry: its substituted nuclei carry isotope 2.
+void ResetWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
+    for (int32_t j = 0; j < entry.substituted; ++j) {
+        choice[j] = 2;
+    }
+    for (int32_t i = 1; i <= entry.isotopes; ++i) {
+        entry.carrying[i] = 0;
+    }
+    entry.carrying[1] = entry.nuclei - entry.substituted;
+    entry.carrying[2] += entry.substituted;
+    entry.logWeight = LogWeight(work, entry);
+    entry.mass = EntryMass(entry);
+}
+
+// Turns one wheel; false when it was exhausted and has returned to its first assignment.
+bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
+    const int32_t m = entry.isotopes;
+    int32_t p = 0;
+    while (p < entry.substituted && x[p] == m) {
+        ++p;
+    }
+    if (p == entry.substituted) {
+        ResetWheel(work, entry, x);
+        return false;
+    }
+    // x[0] ... x[p-1] are m; all of x[0] ... x[p] take x[p] + 1.
+    const int32_t value = x[p] + 1;
+    --entry.carrying[x[p]];
+    entry.carrying[m] -= p;
+    entry.carrying[value] += p + 1;
+    entry.mass += entry.massNumber[value] - entry.massNumber[x[p]] +
+                  p * (entry.massNumber[value] - entry.massNumber[m]);
+    for (int32_t j = 0; j <= p; ++j) {
+        x[j] = value;
+    }
+    entry.logWeight = LogWeight(work, entry);
+    return true;
+}
+
+// Sets IsotopeChoice and the entries to the first assignment of the current placement, and
+// lists its wheels. Returns the log probability and mass of everything but the first wheel.
+void StartPlacement(IsotopeTables& tables, double& logRest, int32_t& massRest) {
+    IsotopeWork& work = tables.work;
+    work.wheelCount = 0;
+    logRest = 0.0;
+    massRest = 0;
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        IsotopeEntry& entry = work.entries[e];
+        int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
+        if (entry.isotopes > 1) {
+            for (int32_t j = entry.substituted; j < entry.nuclei && choice[j] != 1; ++j) {
+                choice[j] = 1;
+            }
+        } else {
+            entry.substituted = 0;
+        }
+        entry.logPlacement = LogPlacement(entry);
+        ResetWheel(work, entry, choice);
+        if (entry.substituted > 0) {
+            work.wheels[work.wheelCount++] = e;
+        }
+        if (entry.substituted == 0 || work.wheelCount > 1) {
+            logRest += entry.logWeight;
+            massRest += entry.mass;
+        }
+    }
+}
+
+int RunLevel(IsotopeTables& tables, int32_t k) {
+    IsotopeWork& work = tables.work;
+    if (k > totalNuclei || work.eligibleNuclei < k) {
+        return -1;
+    }
+    EnsureLogFactorials(work, k);
+    ChooseFirstIsotopes(tables);
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        work.entries[e].substituted = 0;
+    }
+    PlaceGreedily(work, 0, k);
+    int result = 0;
+    do {
+        double logRest = 0.0;
+        int32_t massRest = 0;
+        StartPlacement(tables, logRest, massRest);
+        IsotopeEntry& fastest = work.entries[work.wheels[0]];
+        int32_t* fastestChoice = tables.IsotopeChoice + fastest.firstNucleus;
+        for (;;) {
+            TakeStep();
+            if (Merge(tables, massRest + fastest.mass, std::exp(logRest + fastest.logWeight))) {
+                result = 1;
+            }
+            if (work.peaksOverflowed) {
+                return 0;
+            }
+            if (TurnWheel(work, fastest, fastestChoice)) {
+                continue;
+            }
+            int32_t w = 1;
+            while (w < work.wheelCount) {
+                IsotopeEntry& entry = work.entries[work.wheels[w]];
+                if (TurnWheel(work, entry, tables.IsotopeChoice + entry.firstNucleus)) {
+                    break;
+                }
+                ++w;
+            }
+            if (w == work.wheelCount) {
+                break;
+            }
+            logRest = 0.0;
+            massRest = 0;
+            for (int32_t e = 0; e < work.entryCount; ++e) {
+                if (e != work.wheels[0]) {
+                    logRest += work.entries[e].logWeight;
+                    massRest += work.entries[e].mass;
+                }
+            }
+        }
+    } while (NextPlacement(work));
+    return result;
+}
+
+void StartComputation(IsotopeTables& tables) {
+    ReadEntries(tables.work);
+    tables.peakCount = 0;
+    tables.runningMaximum = 0.0;
+    tables.work.peaksOverflowed = false;
+    RebuildPeakIndex(tables);
+}
+
+}  // namespace
+
+void InstallPumpMessages(PumpHook pump) {
+    installedPump = pump;
+}
+
+void TakeStep() {
+    // Counts on across calculations: wrap around instead of overflowing, which keeps every
+    // 16th step a multiple of 16.
+    const uint32_t step = static_cast<uint32_t>(StepCounter) + 1u;
+    StepCounter = static_cast<int32_t>(step);
+    if ((step & 15u) == 0 && installedPump != nullptr) {
+        installedPump();
+    }
+}
+
+bool EvaluateCombination(IsotopeTables& tables) {
+    ReadEntries(tables.work);
+    tables.work.peaksOverflowed = false;
+    RebuildPeakIndex(tables);
+    return EvaluateChoice(tables);
+}
+
+int EvaluateLevel(IsotopeTables& tables, int32_t k) {
+    ReadEntries(tables.work);
+    tables.work.peaksOverflowed = false;
+    RebuildPeakIndex(tables);
+    return RunLevel(tables, k);
+}
+
+bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook peakFinished) {
+    // A formula without isotope data leaves the one peak of mass 0, which is no result.
+    const int32_t count = tables.peakCount == 1 && tables.peakMass[0] == 0 ? 0 : tables.peakCount;
+    int32_t peak = 0;
+    bool complete = true;
+    for (; peak < count; ++peak) {
+        TakeStep();
+        if (stopRequested()) {
+            complete = false;
+            break;
+        }
+        tables.peakProbability[peak] *= 100.0;
+        // The maximum is 0 only when every probability underflowed; the intensities are 0 then
+        // rather than the conversion of a non-number.
+        tables.IsotopeChoice[peak] =
+            tables.runningMaximum > 0.0
+                ? static_cast<int32_t>(tables.peakProbability[peak] / tables.runningMaximum + 0.5)
+                : 0;
+        peakFinished(peak);
+    }
+    tables.peakMass[peak] = -1;
+    tables.IsotopeChoice[peak] = -1;
+    return complete;
+}
+
+IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopRequested,
+                                      ProgressHook progress, PeakHook peakFinished) {
+    const int32_t nuclei = totalNuclei;
+    if (nuclei > MaxNuclei) {
+        return {IsotopeOutcome::Refused, false};
+    }
+    constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
+    constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
+    TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    StartComputation(tables);
+    ChooseFirstIsotopes(tables);
+    EvaluateChoice(tables);
+    TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    RunLevel1(tables);
+    if (tables.work.peaksOverflowed) {
+        return tooManyPeaks;
+    }
+    TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    int32_t k = 1;
+    while (!stopRequested() && k < nuclei) {
+        ++k;
+        const int level = RunLevel(tables, k);
+        if (tables.work.peaksOverflowed) {
+            return tooManyPeaks;
+        }
+        progress(k, nuclei);
+        TakeStep();
+        if (level != 1) {
+            break;
+        }
+    }
+    progress(k, nuclei);
+    if (stopRequested()) {
+        return stopped;
+    }
+    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished);
+    return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
+}
+
+}  // namespace engine
