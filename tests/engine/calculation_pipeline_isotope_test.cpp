@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-struct Run {
+struct Calculation {
     ResultListing listing{};
     std::vector<std::string> rows;
     std::vector<std::pair<int32_t, int32_t>> progress;
@@ -23,10 +23,10 @@ struct Run {
 class IsotopeRows : public ::testing::Test {
   protected:
     // stopAfterRows: STOP is pressed once that many rows were added (-1: never).
-    Run Calculate(const char* formula, int stopAfterRows = -1) {
+    Calculation Calculate(const char* formula, int stopAfterRows = -1) {
         const FormulaReading reading = ReadFormula(formula, [](std::string_view) { return ""; });
         EXPECT_EQ(reading.outcome, ReadOutcome::Read) << formula;
-        Run run;
+        Calculation run;
         run.massNumber = reading.massNumber;
         run.listing = ListResults(
             CalcMode::IsotopeDistribution, reading.molarMass, *tables_,
@@ -55,7 +55,7 @@ TEST_F(IsotopeRows, RowsInDiscoveryOrderFromPeaksOfAtLeastFiveThousandthsPercent
         {"Tc", 99, {}},
     };
     for (const Case& c : cases) {
-        const Run run = Calculate(c.formula);
+        const Calculation run = Calculate(c.formula);
         EXPECT_EQ(run.listing.outcome, ListOutcome::Done) << c.formula;
         EXPECT_TRUE(run.listing.finishingRan) << c.formula;
         EXPECT_EQ(run.rows, c.rows) << c.formula;
@@ -63,7 +63,7 @@ TEST_F(IsotopeRows, RowsInDiscoveryOrderFromPeaksOfAtLeastFiveThousandthsPercent
                   std::to_string(c.massNumber))
             << c.formula;
     }
-    const Run water = Calculate("H2O");
+    const Calculation water = Calculate("H2O");
     ASSERT_FALSE(water.progress.empty());
     EXPECT_EQ(water.progress.back(), std::make_pair(2, 3));
     // The dropped peak stays in the result for the diagram.
@@ -73,13 +73,13 @@ TEST_F(IsotopeRows, RowsInDiscoveryOrderFromPeaksOfAtLeastFiveThousandthsPercent
 }
 
 TEST_F(IsotopeRows, FifteenThousandNucleiAreComputedAndOneMoreIsRefused) {
-    const Run limit = Calculate("F15000");
+    const Calculation limit = Calculate("F15000");
     EXPECT_EQ(limit.listing.outcome, ListOutcome::Done);
     EXPECT_EQ(limit.rows, std::vector<std::string>{"285000|100|100.00%"});
     // Atoms without isotope data are no nuclei of the count.
     EXPECT_EQ(Calculate("F14999Tc2").listing.outcome, ListOutcome::Done);
 
-    const Run over = Calculate("F15001");
+    const Calculation over = Calculate("F15001");
     EXPECT_EQ(over.listing.outcome, ListOutcome::NucleiLimit);
     EXPECT_FALSE(over.listing.finishingRan);
     EXPECT_TRUE(over.rows.empty());
@@ -87,13 +87,21 @@ TEST_F(IsotopeRows, FifteenThousandNucleiAreComputedAndOneMoreIsRefused) {
     EXPECT_EQ(NucleiLimitMessage(), "The number of nuclei exceeded the limits of 15000!");
 }
 
+TEST_F(IsotopeRows, MoreMassNumbersThanThePeakTableHoldsGiveNoRows) {
+    const Calculation run = Calculate("B1000Cl1000");
+    EXPECT_EQ(run.listing.outcome, ListOutcome::PeakLimit);
+    EXPECT_FALSE(run.listing.finishingRan);
+    EXPECT_TRUE(run.rows.empty());
+    EXPECT_EQ(kPeakLimitMessage, "The number of peaks exceeded the limits of 999!");
+}
+
 TEST_F(IsotopeRows, StopKeepsTheRowsFinishedBeforeIt) {
-    const Run beforeFinishing = Calculate("H2O", 0);
+    const Calculation beforeFinishing = Calculate("H2O", 0);
     EXPECT_EQ(beforeFinishing.listing.outcome, ListOutcome::Cancelled);
     EXPECT_FALSE(beforeFinishing.listing.finishingRan);
     EXPECT_TRUE(beforeFinishing.rows.empty());
 
-    const Run duringFinishing = Calculate("H2O", 1);
+    const Calculation duringFinishing = Calculate("H2O", 1);
     EXPECT_EQ(duringFinishing.listing.outcome, ListOutcome::Cancelled);
     EXPECT_TRUE(duringFinishing.listing.finishingRan);
     EXPECT_EQ(duringFinishing.rows, std::vector<std::string>{"18|100|99.73%"});
