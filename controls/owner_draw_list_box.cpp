@@ -1,5 +1,7 @@
 #include "controls/owner_draw_list_box.h"
 
+#include "engine/row_order.h"
+
 namespace controls {
 
 using platform::Rect;
@@ -20,6 +22,21 @@ void COwnerDrawListBox::Attach(platform::ListBox list) {
         SetItemFont(nullptr);
     m_list.SetDrawItemHandler(
         [this](const platform::DrawItemRequest& request) { DrawItem(request); });
+}
+
+int COwnerDrawListBox::AddString(const char* text) {
+    // After the last row that does not sort after it, so rows equal apart from letter case keep
+    // the order in which they came.
+    int low = 0;
+    int high = m_list.GetCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (engine::CompareRowText(m_list.GetText(middle).c_str(), text) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return m_list.InsertString(low, text);
 }
 
 int COwnerDrawListBox::InsertString(int index, const char* text) {

@@ -465,6 +465,9 @@ bool FrameWindow::IsTopmost() const {
 void FrameWindow::Show() {
     if (!m_impl->widget)
         return;
+    // As a form does when it is first activated: the first control that takes the focus gets it.
+    if (m_impl->view && !m_impl->widget->focusWidget())
+        m_impl->view->FocusFirstTabStop();
     m_impl->widget->show();
     m_impl->widget->raise();
     m_impl->widget->activateWindow();

@@ -1,5 +1,6 @@
 #include "ui/vd_view.h"
 
+#include <new>
 #include <string>
 
 #include "ui/form_template.h"
@@ -31,10 +32,10 @@ CVdView::~CVdView() = default;
 bool CVdView::Create() {
     m_form = std::make_unique<platform::FormView>(m_frame.Window(), MainFormTemplate());
     m_form->SetDestroyHandler([this] { OnDestroy(); });
-    // TODO(isotope): allocate the isotope engine's work tables here (IsotopeChoice, 15000
-    // integers; the PeakTable's 1000 mass numbers and 1000 probabilities) once the engine provides
-    // their type, and free them in OnDestroy. A failed allocation makes Create return false.
-    return true;
+    // Allocated once for the whole run, so that no calculation allocates; without them the view
+    // cannot be made.
+    m_pIsotopeTables.reset(new (std::nothrow) engine::IsotopeTables{});
+    return m_pIsotopeTables != nullptr;
 }
 
 void CVdView::DoDataExchange() {
@@ -107,6 +108,7 @@ void CVdView::OnDestroy() {
             i < count ? m_form->ComboGetLBText(IDC_FORMULA, i) : std::string();
         m_app.WriteProfileString(kHistorySection, HistoryKey(i), entry);
     }
+    m_pIsotopeTables.reset();
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/column_list_box.h"
+#include "engine/isotope_distribution.h"
 #include "platform/form_view.h"
 
 namespace ui {
@@ -28,6 +29,8 @@ class CVdView {
     void OnInitialUpdate();
 
     platform::FormView& Form() const { return *m_form; }
+    // The isotope engine's work tables; gone once the window is destroyed.
+    engine::IsotopeTables* WorkTables() const { return m_pIsotopeTables.get(); }
 
     controls::CResultListBox m_resultList;
     double m_dMass = 0;
@@ -52,6 +55,7 @@ class CVdView {
     CVdApp& m_app;
     CMainFrame& m_frame;
     std::unique_ptr<platform::FormView> m_form;
+    std::unique_ptr<engine::IsotopeTables> m_pIsotopeTables;
     bool m_bListAttached = false;
 };
 

@@ -197,4 +197,37 @@ TEST(ColumnListBox, TheListWindowPaintsThroughTheColumns) {
     EXPECT_TRUE(inked);
 }
 
+// Rows added one by one land at their sorted places; a row inserted at an index stays there.
+TEST(ColumnListBox, AddStringKeepsTheRowsSorted) {
+    struct Case {
+        std::vector<std::string> added;
+        std::vector<std::string> shown;
+    } cases[] = {
+        // Mass numbers compare as text, not by value.
+        {{"998|1|", "1002|1|", "999|1|", "1000|1|", "1001|1|"},
+         {"1000|1|", "1001|1|", "1002|1|", "998|1|", "999|1|"}},
+        // Letter case ignored; a name that begins a longer one comes first.
+        {{"benzyl|C7H7", "Benzyl2|C7H7", "Acetyl|C2H3O"},
+         {"Acetyl|C2H3O", "benzyl|C7H7", "Benzyl2|C7H7"}},
+        {{"O|(1)| 53.29%", "Ca|(1)| 10.00%", "C|(6)| 40.00%", "H|(12)|  6.71%"},
+         {"C|(6)| 40.00%", "Ca|(1)| 10.00%", "H|(12)|  6.71%", "O|(1)| 53.29%"}},
+    };
+    for (const Case& c : cases) {
+        ListFixture f({{6, 0}, {6, 0}});
+        for (const std::string& row : c.added)
+            f.list.AddString(row.c_str());
+        std::vector<std::string> shown;
+        for (int i = 0; i < f.list.GetCount(); ++i)
+            shown.push_back(f.list.GetItemText(i));
+        EXPECT_EQ(shown, c.shown);
+    }
+    ListFixture f({{6, 0}});
+    f.list.AddString("b");
+    f.list.AddString("c");
+    f.list.InsertString(0, "z");
+    f.list.AddString("a");
+    EXPECT_STREQ(f.list.GetItemText(0), "a");
+    EXPECT_STREQ(f.list.GetItemText(1), "z");
+}
+
 }  // namespace

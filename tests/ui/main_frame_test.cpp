@@ -1,0 +1,161 @@
+// The main frame: its position from "Window Size"/"Rect", its fixed size, and the Stay On Top and
+// Save Position options with their check marks.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "running_program.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+using namespace ui;
+using ui_test::RunningProgram;
+using ui_test::ScratchProfile;
+
+platform::Size WindowSize(const platform::FrameWindow& frame) {
+    const platform::Rect r = frame.GetWindowRect();
+    return {r.Width(), r.Height()};
+}
+
+// The size the form gives the window, whatever the file says.
+platform::Size FittedSize() {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    return WindowSize(program.Frame());
+}
+
+TEST(MainFrame, OpensWhereRectSaysInTheSizeOfTheForm) {
+    const platform::Size fitted = FittedSize();
+    struct Case {
+        const char* rect;  // nullptr: no such key
+        int left, top;
+    } cases[] = {
+        {nullptr, 20, 10},
+        {"", 20, 10},
+        {"0100 0050 0400 0300", 100, 50},  // not 300 x 250: only the position counts
+        {"-020 0010 0300 0200", -20, 10},
+        {"  30 0040", 30, 40},  // leading blanks are skipped
+        {"12", 12, 0},          // no second field
+        {"x", 0, 0},            // no digits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect ? c.rect : "(none)");
+        ScratchProfile profile;
+        if (c.rect)
+            profile.Write(std::string("[Window Size]\r\nRect=") + c.rect + "\r\n");
+        RunningProgram program(profile.path);
+        const platform::Rect r = program.Frame().GetWindowRect();
+        EXPECT_EQ(r.left, c.left);
+        EXPECT_EQ(r.top, c.top);
+        EXPECT_EQ(r.Width(), fitted.cx);
+        EXPECT_EQ(r.Height(), fitted.cy);
+        // The decorations are the window manager's and come only with the showing; the
+        // position is the one given.
+        const platform::Rect& fixed = program.MainFrame().m_rcFixed;
+        EXPECT_EQ(fixed.left, c.left);
+        EXPECT_EQ(fixed.top, c.top);
+    }
+}
+
+TEST(MainFrame, TheWindowCannotBeResized) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FrameWindow& frame = program.Frame();
+    const platform::Size fitted = WindowSize(frame);
+    for (platform::Size wanted : {platform::Size{fitted.cx + 120, fitted.cy + 80},
+                                  platform::Size{fitted.cx / 2, fitted.cy / 2}}) {
+        frame.Resize(wanted);
+        EXPECT_EQ(WindowSize(frame).cx, fitted.cx);
+        EXPECT_EQ(WindowSize(frame).cy, fitted.cy);
+    }
+    EXPECT_FALSE(frame.HasMaximizeBox());
+}
+
+TEST(MainFrame, SavePositionWritesTheRectangleAtExit) {
+    struct Case {
+        const char* name;
+        bool savePosition;
+        int left, top;
+    } cases[] = {
+        {"moved", true, 123, 45},
+        {"a minus sign counts as one of the four places", true, -5, 7},
+        {"off: the stored position stays", false, 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchProfile profile;
+        profile.Write(std::string("[Options]\r\nSavePosition=") + (c.savePosition ? "1" : "0") +
+                      "\r\n[Window Size]\r\nRect=0100 0050 0400 0300\r\n");
+        platform::Size size;
+        {
+            RunningProgram program(profile.path);
+            platform::FrameWindow& frame = program.Frame();
+            EXPECT_EQ(frame.GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked, c.savePosition);
+            size = WindowSize(frame);
+            // As the user dragging the window by its title bar.
+            frame.SetNormalRect({c.left, c.top, c.left + size.cx, c.top + size.cy});
+        }
+        char want[64];
+        if (c.savePosition) {
+            std::snprintf(want, sizeof want, "%04d %04d %04d %04d", c.left, c.top, c.left + size.cx,
+                          c.top + size.cy);
+        } else {
+            std::snprintf(want, sizeof want, "0100 0050 0400 0300");
+        }
+        EXPECT_EQ(profile.Find("Window Size", "Rect"), want);
+        RunningProgram next(profile.path);
+        const platform::Rect r = next.Frame().GetWindowRect();
+        EXPECT_EQ(r.left, c.savePosition ? c.left : 100);
+        EXPECT_EQ(r.top, c.savePosition ? c.top : 50);
+    }
+}
+
+TEST(MainFrame, StayOnTopAndSavePositionToggleTheirMarksAndAreWrittenAtExit) {
+    const platform::Size fitted = FittedSize();
+    ScratchProfile profile;
+    profile.Write("[Options]\r\nStayOnTop=5\r\n");
+    {
+        RunningProgram program(profile.path);
+        platform::FrameWindow& frame = program.Frame();
+        ui::CMainFrame& mainFrame = program.MainFrame();
+        // Any value but 0 counts as on.
+        EXPECT_TRUE(frame.IsTopmost());
+        EXPECT_TRUE(frame.GetMenuItemState(ID_OPTIONS_STAYONTOP).checked);
+        EXPECT_EQ(mainFrame.m_bStayOnTop, 5);
+        const platform::Rect before = frame.GetWindowRect();
+
+        EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_STAYONTOP));
+        EXPECT_FALSE(frame.IsTopmost());
+        EXPECT_FALSE(frame.GetMenuItemState(ID_OPTIONS_STAYONTOP).checked);
+        EXPECT_EQ(mainFrame.m_bStayOnTop, 0);
+        EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_STAYONTOP));
+        EXPECT_TRUE(frame.IsTopmost());
+        EXPECT_TRUE(frame.IsVisible());
+        EXPECT_EQ(frame.GetWindowRect(), before);  // neither moved nor sized
+        EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_STAYONTOP));
+
+        EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_SAVEPOSITION));
+        EXPECT_TRUE(frame.GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked);
+        EXPECT_EQ(mainFrame.m_bSavePosition, 1);
+        EXPECT_EQ(frame.GetWindowRect(), before);
+        // Nothing is written until the window goes.
+        EXPECT_EQ(profile.Find("Options", "StayOnTop"), "5");
+        EXPECT_EQ(profile.Find("Options", "SavePosition"), std::nullopt);
+    }
+    EXPECT_EQ(profile.Find("Options", "StayOnTop"), "0");
+    EXPECT_EQ(profile.Find("Options", "SavePosition"), "1");
+    char rect[64];
+    std::snprintf(rect, sizeof rect, "0020 0010 %04d %04d", 20 + fitted.cx, 10 + fitted.cy);
+    EXPECT_EQ(profile.Find("Window Size", "Rect"), rect);
+    RunningProgram next(profile.path);
+    EXPECT_FALSE(next.Frame().IsTopmost());
+    EXPECT_TRUE(next.Frame().GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked);
+    EXPECT_TRUE(next.Frame().ChooseMenuItem(ID_OPTIONS_SAVEPOSITION));
+    EXPECT_FALSE(next.Frame().GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked);
+    next.Exit();
+    EXPECT_EQ(profile.Find("Options", "SavePosition"), "0");
+}
+
+}  // namespace

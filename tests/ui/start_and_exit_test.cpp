@@ -1,0 +1,204 @@
+// Start-up and exit of the window program: the state it starts in, what it reads from the
+// profile file and what it writes back when its window goes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/list_box.h"
+#include "running_program.h"
+#include "ui/form_template.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+using namespace ui;
+using ui_test::RunningProgram;
+using ui_test::ScratchProfile;
+
+TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FrameWindow& frame = program.Frame();
+    platform::FormView& form = program.Form();
+    CVdView& view = program.View();
+
+    EXPECT_EQ(frame.Title(), "VALDRON");
+    EXPECT_FALSE(frame.HasMaximizeBox());
+    EXPECT_TRUE(frame.HasIcon());
+    EXPECT_TRUE(frame.IsVisible());
+    EXPECT_FALSE(frame.IsTopmost());
+    const platform::Rect window = frame.GetWindowRect();
+    EXPECT_EQ(window.left, 20);
+    EXPECT_EQ(window.top, 10);
+    // The client area is exactly the form.
+    EXPECT_EQ(frame.GetClientSize().cx, form.ClientSize().cx);
+    EXPECT_EQ(frame.GetClientSize().cy, form.ClientSize().cy);
+
+    // Mass percent mode with two decimals and an empty history.
+    EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), IDC_MASSPERCENT);
+    EXPECT_TRUE(form.IsEnabled(IDC_EXACT));
+    EXPECT_FALSE(form.GetCheck(IDC_EXACT));
+    EXPECT_EQ(form.GetText(IDC_MASS_LABEL), "Mol Mass:");
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "");
+    EXPECT_EQ(form.ComboGetCount(IDC_FORMULA), 0);
+    EXPECT_EQ(form.GetText(IDC_MASS), "");
+    EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
+    EXPECT_FALSE(form.IsEnabled(IDC_PROGRESS));
+    EXPECT_EQ(form.GetFocus(), IDC_FORMULA);
+    struct Mark {
+        int id;
+        bool checked;
+    } marks[] = {{ID_OPTIONS_STAYONTOP, false},
+                 {ID_OPTIONS_SAVEPOSITION, false},
+                 {ID_OPTIONS_EXACTMASS, false},
+                 {ID_OPTIONS_MASSPERCENT, true},
+                 {ID_OPTIONS_ISOTOPE, false}};
+    for (const Mark& m : marks)
+        EXPECT_EQ(frame.GetMenuItemState(m.id).checked, m.checked) << m.id;
+
+    EXPECT_EQ(view.m_bMassPercent, 1);
+    for (int flag :
+         {view.m_bCanCalculate, view.m_bCanClear, view.m_bHistoryPresent, view.m_bResultsPresent,
+          view.m_bIsotopePresent, view.m_bCalculating, view.m_bStopRequested})
+        EXPECT_EQ(flag, 0);
+    EXPECT_NE(view.WorkTables(), nullptr);
+    // The result list's three columns, 20 average widths in all, set its scrollable width.
+    const platform::TextMetrics& tm = view.m_resultList.Metrics();
+    EXPECT_EQ(view.m_resultList.GetList().GetHorizontalExtent(),
+              20 * tm.aveCharWidth + 2 + tm.maxCharWidth);
+
+    // Settings are read at start and written only at the end.
+    EXPECT_TRUE(profile.Text().empty());
+    EXPECT_TRUE(program.messages.empty());
+
+    EXPECT_TRUE(frame.ChooseMenuItem(ID_APP_EXIT));
+    EXPECT_TRUE(frame.IsDestroyed());
+    EXPECT_EQ(view.WorkTables(), nullptr);
+    EXPECT_EQ(program.App().ExitInstance(), 0);
+
+    EXPECT_EQ(profile.Find("Options", "StayOnTop"), "0");
+    EXPECT_EQ(profile.Find("Options", "SavePosition"), "0");
+    EXPECT_EQ(profile.Find("Options", "MassOrIsotope"), "1018");
+    EXPECT_EQ(profile.Find("Options", "ExactMass"), std::nullopt);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(profile.Find("History", std::to_string(i)), "") << i;
+    EXPECT_EQ(profile.Find("History", "50"), std::nullopt);
+    const std::string text = profile.Text();
+    for (const char* absent : {"[Window Size]", "Rect", "[Recent File List]", "[Settings]"})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+}
+
+// main() finds its profile through $VALDRON_PROFILE.
+TEST(StartAndExit, TheProfileNamedInTheEnvironmentIsUsed) {
+    ScratchProfile profile;
+    profile.Write("[Options]\r\nStayOnTop=1\r\n");
+    ::setenv("VALDRON_PROFILE", profile.path.c_str(), 1);
+    const std::string path = settings::DefaultProfilePath("valdron");
+    ::unsetenv("VALDRON_PROFILE");
+    EXPECT_EQ(path, profile.path);
+    RunningProgram program(path);
+    EXPECT_TRUE(program.Frame().IsTopmost());
+}
+
+TEST(StartAndExit, HistoryAndModesAreReadAtStartAndWrittenAtExit) {
+    const std::string longFormula(300, 'C');
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> shown;  // the formula field's list, top first
+        int radio;                       // the selected mode button, 0 for none
+        bool exact;
+        const char* massLabel;
+        std::vector<std::string> written;  // History keys "0", "1", ... (the rest empty)
+        const char* writtenMode;
+    } cases[] = {
+        {"gaps in the keys close up",
+         "[History]\n0=H2O\n1=\n2=NaCl\n",
+         {"H2O", "NaCl"},
+         IDC_MASSPERCENT,
+         false,
+         "Mol Mass:",
+         {"H2O", "NaCl"},
+         "1018"},
+        {"isotope mode with Exact on",
+         "[Options]\nMassOrIsotope=1019\nExactMass=1\n[History]\n49=CO\n",
+         {"CO"},
+         IDC_ISOTOPE,
+         true,
+         "Mass No.",
+         {"CO"},
+         "1019"},
+        {"another mode value selects neither button and is written as 0",
+         "[Options]\nMassOrIsotope=7\n",
+         {},
+         0,
+         false,
+         "Mass No.",
+         {},
+         "0"},
+        {"an entry longer than the field reads is cut",
+         "[History]\n0=" + longFormula + "\n",
+         {longFormula.substr(0, 255)},
+         IDC_MASSPERCENT,
+         false,
+         "Mol Mass:",
+         {longFormula.substr(0, 255)},
+         "1018"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchProfile profile;
+        profile.Write(c.file);
+        {
+            RunningProgram program(profile.path);
+            platform::FormView& form = program.Form();
+            platform::FrameWindow& frame = program.Frame();
+            std::vector<std::string> shown;
+            for (int i = 0; i < form.ComboGetCount(IDC_FORMULA); ++i)
+                shown.push_back(form.ComboGetLBText(IDC_FORMULA, i));
+            EXPECT_EQ(shown, c.shown);
+            EXPECT_EQ(form.GetText(IDC_FORMULA), "");
+            EXPECT_EQ(program.View().m_bHistoryPresent, c.shown.empty() ? 0 : 1);
+            EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), c.radio);
+            const bool massPercent = c.radio == IDC_MASSPERCENT;
+            EXPECT_EQ(program.View().m_bMassPercent, massPercent ? 1 : 0);
+            EXPECT_EQ(frame.GetMenuItemState(ID_OPTIONS_MASSPERCENT).checked, massPercent);
+            EXPECT_EQ(frame.GetMenuItemState(ID_OPTIONS_ISOTOPE).checked, !massPercent);
+            EXPECT_EQ(form.IsEnabled(IDC_EXACT), massPercent);
+            EXPECT_EQ(form.GetCheck(IDC_EXACT), c.exact);
+            EXPECT_EQ(frame.GetMenuItemState(ID_OPTIONS_EXACTMASS).checked, c.exact);
+            EXPECT_EQ(form.GetText(IDC_MASS_LABEL), c.massLabel);
+        }
+        EXPECT_EQ(profile.Find("Options", "MassOrIsotope"), c.writtenMode);
+        for (int i = 0; i < 50; ++i) {
+            const std::string want = i < static_cast<int>(c.written.size()) ? c.written[i] : "";
+            EXPECT_EQ(profile.Find("History", std::to_string(i)), want) << i;
+        }
+    }
+}
+
+TEST(StartAndExit, TheFrameworksOwnSettingsAreWrittenBackAsRead) {
+    ScratchProfile profile;
+    profile.Write(
+        "[Recent File List]\r\nFile1=C:\\A.VD\r\nFile3=b.vd\r\nFile5=lost.vd\r\nOther=lost\r\n"
+        "File2=\r\n[Settings]\r\nPreviewPages=2\r\n");
+    RunningProgram(profile.path).Exit();
+    EXPECT_EQ(profile.Find("Recent File List", "File1"), "C:\\A.VD");
+    EXPECT_EQ(profile.Find("Recent File List", "File3"), "b.vd");
+    for (const char* gone : {"File2", "File4", "File5", "Other"})
+        EXPECT_EQ(profile.Find("Recent File List", gone), std::nullopt) << gone;
+    EXPECT_EQ(profile.Find("Settings", "PreviewPages"), "2");
+}
+
+// The caption of every message box is the program's name; the test seam answers them.
+TEST(StartAndExit, MessageBoxesAreCaptionedWithTheProgramName) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    program.Platform().MessageBox("Formula is faulty !");
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_EQ(program.messages[0].caption, "VALDRON");
+    EXPECT_EQ(program.messages[0].text, "Formula is faulty !");
+}
+
+}  // namespace
