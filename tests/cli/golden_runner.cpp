@@ -230,7 +230,6 @@ std::pair<std::string, std::string> Check(const Case& c, const fs::path& tmp,
     fs::create_directories(tmp);
     fs::copy(places.data, tmp / "data", fs::copy_options::recursive);
 
-    std::string expected;
     std::string expectedOut;
     std::string expectedErr;
     std::string expectedStatus = "[exit 0]\n";
@@ -252,7 +251,7 @@ std::pair<std::string, std::string> Check(const Case& c, const fs::path& tmp,
             expectedOut += line + "\n";
         }
     }
-    expected = expectedOut + expectedErr + expectedStatus;
+    std::string expected = expectedOut + expectedErr + expectedStatus;
 
     const Run run = Execute(SplitWords(Substitute(c.command, tmp, places)), tmp, places);
     std::string actual;
@@ -291,7 +290,7 @@ void ShowDifference(const std::string& expected, const std::string& actual, cons
     std::ofstream(actualPath, std::ios::binary) << actual;
     const std::string diff = "diff -u --label expected --label actual '" + expectedPath.string() +
                              "' '" + actualPath.string() + "'";
-    std::fflush(stdout);
+    std::cout << std::flush;
     if (std::system(diff.c_str()) == -1) {
         std::cout << "expected:\n" << expected << "actual:\n" << actual;
     }
