@@ -1,0 +1,111 @@
+// The isotope rows of a calculation: which peaks get a row, in what form, and what the outcomes
+// of the engine become. Expected percents are worked out by hand from the isotope table
+// (H 1: 0.99985, 2: 0.00015; O 16: 0.99762, 18: 0.002, 17: 0.00038; Br 79: 0.5069, 81: 0.4931).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/calculation_pipeline.h"
+
+namespace engine {
+namespace {
+
+struct Calculation {
+    ResultListing listing{};
+    std::vector<std::string> rows;
+    std::vector<std::pair<int32_t, int32_t>> progress;
+    int32_t massNumber = 0;
+};
+
+class IsotopeRows : public ::testing::Test {
+  protected:
+    // stopAfterRows: STOP is pressed once that many rows were added (-1: never).
+    Calculation Calculate(const char* formula, int stopAfterRows = -1) {
+        const FormulaReading reading = ReadFormula(formula, [](std::string_view) { return ""; });
+        EXPECT_EQ(reading.outcome, ReadOutcome::Read) << formula;
+        Calculation run;
+        run.massNumber = reading.massNumber;
+        run.listing = ListResults(
+            CalcMode::IsotopeDistribution, reading.molarMass, *tables_,
+            [&] { return stopAfterRows >= 0 && std::ssize(run.rows) >= stopAfterRows; },
+            [&](int32_t level, int32_t nuclei) { run.progress.emplace_back(level, nuclei); },
+            [&](const char* row) { run.rows.emplace_back(row); });
+        return run;
+    }
+
+    std::unique_ptr<IsotopeTables> tables_ = std::make_unique<IsotopeTables>();
+};
+
+TEST_F(IsotopeRows, RowsInDiscoveryOrderFromPeaksOfAtLeastFiveThousandthsPercent) {
+    struct Case {
+        const char* formula;
+        int32_t massNumber;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        // Peak 21 (0.00006 %) is computed but gets no row.
+        {"H2O", 18, {"18|100|99.73%", "19|0|0.07%", "20|0|0.20%"}},
+        // The largest peak is the second found: intensities are relative to it.
+        {"Br2", 158, {"158|51|25.69%", "160|100|49.99%", "162|49|24.31%"}},
+        {"NaF", 42, {"42|100|100.00%"}},
+        // No isotope data: the mass number is known, but there is no peak.
+        {"Tc", 99, {}},
+    };
+    for (const Case& c : cases) {
+        const Calculation run = Calculate(c.formula);
+        EXPECT_EQ(run.listing.outcome, ListOutcome::Done) << c.formula;
+        EXPECT_TRUE(run.listing.finishingRan) << c.formula;
+        EXPECT_EQ(run.rows, c.rows) << c.formula;
+        EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, false, 0, run.massNumber),
+                  std::to_string(c.massNumber))
+            << c.formula;
+    }
+    const Calculation water = Calculate("H2O");
+    ASSERT_FALSE(water.progress.empty());
+    EXPECT_EQ(water.progress.back(), std::make_pair(2, 3));
+    // The dropped peak stays in the result for the diagram.
+    const IsotopeResult result = ResultOf(*tables_);
+    EXPECT_EQ(std::vector<int32_t>(result.masses, result.masses + 5),
+              (std::vector<int32_t>{18, 19, 20, 21, -1}));
+}
+
+TEST_F(IsotopeRows, FifteenThousandNucleiAreComputedAndOneMoreIsRefused) {
+    const Calculation limit = Calculate("F15000");
+    EXPECT_EQ(limit.listing.outcome, ListOutcome::Done);
+    EXPECT_EQ(limit.rows, std::vector<std::string>{"285000|100|100.00%"});
+    // Atoms without isotope data are no nuclei of the count.
+    EXPECT_EQ(Calculate("F14999Tc2").listing.outcome, ListOutcome::Done);
+
+    const Calculation over = Calculate("F15001");
+    EXPECT_EQ(over.listing.outcome, ListOutcome::NucleiLimit);
+    EXPECT_FALSE(over.listing.finishingRan);
+    EXPECT_TRUE(over.rows.empty());
+    EXPECT_TRUE(over.progress.empty());
+    EXPECT_EQ(NucleiLimitMessage(), "The number of nuclei exceeded the limits of 15000!");
+}
+
+TEST_F(IsotopeRows, MoreMassNumbersThanThePeakTableHoldsGiveNoRows) {
+    const Calculation run = Calculate("B1000Cl1000");
+    EXPECT_EQ(run.listing.outcome, ListOutcome::PeakLimit);
+    EXPECT_FALSE(run.listing.finishingRan);
+    EXPECT_TRUE(run.rows.empty());
+    EXPECT_EQ(kPeakLimitMessage, "The number of peaks exceeded the limits of 999!");
+}
+
+TEST_F(IsotopeRows, StopKeepsTheRowsFinishedBeforeIt) {
+    const Calculation beforeFinishing = Calculate("H2O", 0);
+    EXPECT_EQ(beforeFinishing.listing.outcome, ListOutcome::Cancelled);
+    EXPECT_FALSE(beforeFinishing.listing.finishingRan);
+    EXPECT_TRUE(beforeFinishing.rows.empty());
+
+    const Calculation duringFinishing = Calculate("H2O", 1);
+    EXPECT_EQ(duringFinishing.listing.outcome, ListOutcome::Cancelled);
+    EXPECT_TRUE(duringFinishing.listing.finishingRan);
+    EXPECT_EQ(duringFinishing.rows, std::vector<std::string>{"18|100|99.73%"});
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,160 @@
+// Reading a typed formula through user-defined symbols, and the mass percent rows and mass
+// texts that the window and the command-line calculator show.
+#include "engine/calculation_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/engine/formula_reading.h"
+
+namespace engine {
+namespace {
+
+using reading::NonZeroCounts;
+using Symbols = std::map<std::string, std::string, std::less<>>;
+
+FormulaReading Read(const std::string& formula, const Symbols& symbols = {}) {
+    return ReadFormula(formula, [&](std::string_view name) {
+        const auto found = symbols.find(name);
+        return found == symbols.end() ? std::string() : found->second;
+    });
+}
+
+// Stored for "O.L.", it makes exactly 256 characters: "O(" + 253 + ")".
+const std::string Hydrogens253(253, 'H');
+
+TEST(ReadFormula, ReadFormulasGiveTheirResultFormulaAndCounts) {
+    struct Case {
+        std::string typed;
+        Symbols symbols;
+        std::string resultFormula;
+        std::string counts;
+    };
+    const Case cases[] = {
+        {"H2O", {}, "H2O", "H 2, O 1"},
+        // Without symbols the text stays as typed, blanks and brackets included.
+        {"[Cu(NH3)4] SO4", {}, "[Cu(NH3)4] SO4", "Cu 1, N 4, H 12, S 1, O 4"},
+        {".Benzyl.-Cl", {{"Benzyl", "C6H5CH2"}}, "(C6H5CH2)Cl", "C 7, H 7, Cl 1"},
+        // A stored formula is the text as typed: its brackets and blanks are cleaned on insertion,
+        // so the multiplier after ']' reaches the whole bracket.
+        {".Carbonyl.", {{"Carbonyl", "[Fe(CO)4]2"}}, "((Fe(CO)4)2)", "Fe 2, C 8, O 8"},
+        {".Ethyl. - OH", {{"Ethyl", "C2H5 - "}}, "(C2H5)OH", "C 2, H 6, O 1"},
+        // Symbols inside symbols, and the same symbol twice.
+        {"2.Outer.", {{"Outer", ".Inner.2"}, {"Inner", "CH2"}}, "2((CH2)2)", "C 4, H 8"},
+        {".A.*.A.", {{"A", "H2O"}}, "(H2O)*(H2O)", "H 4, O 2"},
+        {"O.L.", {{"L", Hydrogens253}}, "O(" + Hydrogens253 + ")", "O 1, H 253"},
+    };
+    for (const Case& c : cases) {
+        const FormulaReading reading = Read(c.typed, c.symbols);
+        EXPECT_EQ(reading.outcome, ReadOutcome::Read) << c.typed;
+        EXPECT_EQ(std::string(reading.resultFormula), c.resultFormula) << c.typed;
+        EXPECT_EQ(NonZeroCounts(), c.counts) << c.typed;
+    }
+}
+
+TEST(ReadFormula, RefusedFormulasGiveTheirOutcome) {
+    struct Case {
+        std::string typed;
+        Symbols symbols;
+        ReadOutcome outcome;
+        std::string name = {};
+    };
+    const Case cases[] = {
+        {"H2O.", {}, ReadOutcome::FormulaError},
+        {"H2O..", {}, ReadOutcome::FormulaError},
+        {"()", {}, ReadOutcome::FormulaError},
+        {"Ab", {}, ReadOutcome::FormulaError},  // a letter that starts no symbol
+        {"", {}, ReadOutcome::FormulaError},
+        {std::string(257, 'H'), {}, ReadOutcome::FormulaError},
+        {".Xyz.", {}, ReadOutcome::UndefinedSymbol, "Xyz"},
+        {"H.Inner.", {{"Inner", ".Missing2."}}, ReadOutcome::UndefinedSymbol, "Missing2"},
+        // A stored formula that no reading could accept.
+        {".Dot.", {{"Dot", "C.H"}}, ReadOutcome::FormulaError},  // a single point
+        {".Half.", {{"Half", "[Fe(CO)4"}}, ReadOutcome::FormulaError},
+        {".Blank.", {{"Blank", "  "}}, ReadOutcome::FormulaError},
+        {".Bad.", {{"Bad", "Xq"}}, ReadOutcome::FormulaError},
+        // Longer than 256 characters once the symbol is replaced.
+        {"O2.L.", {{"L", Hydrogens253}}, ReadOutcome::FormulaError},
+        // A symbol standing for itself grows until it no longer fits.
+        {".Self.", {{"Self", ".Self."}}, ReadOutcome::FormulaError},
+    };
+    for (const Case& c : cases) {
+        const FormulaReading reading = Read(c.typed, c.symbols);
+        EXPECT_EQ(reading.outcome, c.outcome) << c.typed;
+        EXPECT_EQ(std::string(reading.symbolName), c.name) << c.typed;
+    }
+}
+
+TEST(ReadFormula, MessagesOfTheRefusals) {
+    EXPECT_EQ(UndefinedSymbolMessage("Xyz"), "Unknown User-Defined Symbol :Xyz: !");
+    EXPECT_EQ(NucleiLimitMessage(), "The number of nuclei exceeded the limits of 15000!");
+}
+
+class MassPercent : public ::testing::Test {
+  protected:
+    // Rows of the formula in table order, and its mass field text with and without Exact.
+    struct Listing {
+        std::vector<std::string> rows;
+        std::string mass;
+        std::string exactMass;
+    };
+
+    Listing List(const std::string& formula) {
+        const FormulaReading reading = Read(formula);
+        EXPECT_EQ(reading.outcome, ReadOutcome::Read) << formula;
+        Listing listing;
+        const ResultListing result = ListResults(
+            CalcMode::MassPercent, reading.molarMass, *tables_, [] { return false; },
+            [](int32_t, int32_t) {}, [&](const char* row) { listing.rows.emplace_back(row); });
+        EXPECT_EQ(result.outcome, ListOutcome::Done);
+        listing.mass = FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0);
+        listing.exactMass = FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0);
+        return listing;
+    }
+
+    std::unique_ptr<IsotopeTables> tables_ = std::make_unique<IsotopeTables>();
+};
+
+std::string Fixed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+TEST_F(MassPercent, RowsAndMassTexts) {
+    constexpr double H = 1.00794, O = 15.9994, Na = 22.989768, Cl = 35.4527, C = 12.011;
+    struct Case {
+        const char* formula;
+        double molarMass;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"H2O", 2 * H + O, {"H|(2)| 11.19%", "O|(1)| 88.81%"}},
+        {"NaCl", Na + Cl, {"Na|(1)| 39.34%", "Cl|(1)| 60.66%"}},
+        // The group itself gets no row; its carbon and hydrogen merge with the others.
+        {"MeOH", C + 4 * H + O, {"O|(1)| 49.93%", "H|(4)| 12.58%", "C|(1)| 37.48%"}},
+        {"C", C, {"C|(1)|100.00%"}},
+        {"H0", 0, {}},
+    };
+    for (const Case& c : cases) {
+        const Listing listing = List(c.formula);
+        EXPECT_EQ(listing.rows, c.rows) << c.formula;
+        EXPECT_EQ(listing.mass, Fixed("%.2f", c.molarMass)) << c.formula;
+        EXPECT_EQ(listing.exactMass, Fixed("%.6f", c.molarMass)) << c.formula;
+    }
+    EXPECT_EQ(List("H2O").exactMass, "18.015280");
+    EXPECT_EQ(List("NaCl").exactMass, "58.442468");
+}
+
+TEST(FormatMass, IsotopeModeShowsTheMassNumberWhateverExactSays) {
+    EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, false, 18.01528, 18), "18");
+    EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, true, 18.01528, 18), "18");
+    EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, false, 0, 2147483647), "2147483647");
+}
+
+}  // namespace
+}  // namespace engine
