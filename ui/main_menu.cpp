@@ -44,6 +44,12 @@ constexpr platform::PopupMenu kMainMenu[] = {
     {"&Help", kHelpItems},
 };
 
+constexpr platform::PopupMenu kLockedMenu[] = {
+    {"&Commands", {}, true},
+    {"&Options", {}, true},
+    {"&Help", {}, true},
+};
+
 using platform::kModAlt;
 using platform::kModCtrl;
 using platform::kModNone;
@@ -65,6 +71,9 @@ constexpr platform::Accelerator kAccelerators[] = {
 
 platform::MenuBar MainMenu() {
     return kMainMenu;
+}
+platform::MenuBar LockedMenu() {
+    return kLockedMenu;
 }
 std::span<const platform::Accelerator> MainAccelerators() {
     return kAccelerators;

@@ -9,6 +9,8 @@
 namespace ui {
 
 platform::MenuBar MainMenu();
+// Stands in for the menu bar while a calculation runs: the same titles, greyed, with no items.
+platform::MenuBar LockedMenu();
 std::span<const platform::Accelerator> MainAccelerators();
 
 }  // namespace ui

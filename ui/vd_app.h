@@ -40,6 +40,8 @@ class CVdApp {
     void WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
     platform::Application& Platform() const { return m_platform; }
+    // The profile file itself, for the user symbol store.
+    settings::Profile& ProfileFile() const { return m_profile; }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CVdView* View() const { return m_pView.get(); }
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "engine/calculation_pipeline.h"
 #include "ui/form_template.h"
 #include "ui/main_frame.h"
 #include "ui/resource_ids.h"
@@ -35,7 +36,65 @@ bool CVdView::Create() {
     // Allocated once for the whole run, so that no calculation allocates; without them the view
     // cannot be made.
     m_pIsotopeTables.reset(new (std::nothrow) engine::IsotopeTables{});
-    return m_pIsotopeTables != nullptr;
+    if (!m_pIsotopeTables)
+        return false;
+    RegisterCommands();
+    ConnectControls();
+    return true;
+}
+
+void CVdView::RegisterCommands() {
+    // Each command's rule reads one flag of the view; none is the same as always enabled.
+    struct CommandRow {
+        int id;
+        void (CVdView::*handler)();
+        int CVdView::*enabledBy;
+    };
+    // Display Isotope Distribution and User-Defined Symbols are enabled here by the view's flags;
+    // their handlers open dialogs of their own.
+    const CommandRow rows[] = {
+        {ID_COMMANDS_CLEAR, &CVdView::OnClearFormula, &CVdView::m_bCanClear},
+        {ID_COMMANDS_DELETEHISTORY, &CVdView::OnDeleteHistory, &CVdView::m_bHistoryPresent},
+        {ID_COMMANDS_CALCULATE, &CVdView::OnCalculate, &CVdView::m_bCanCalculate},
+        {ID_COMMANDS_DISPLAYISOTOPE, nullptr, &CVdView::m_bIsotopePresent},
+        {ID_COMMANDS_COPY, &CVdView::OnCopyResults, &CVdView::m_bResultsPresent},
+        {ID_OPTIONS_EXACTMASS, &CVdView::OnExactMass, &CVdView::m_bMassPercent},
+        {ID_OPTIONS_MASSPERCENT, &CVdView::OnMassPercent, nullptr},
+        {ID_OPTIONS_ISOTOPE, &CVdView::OnIsotopeDistribution, nullptr},
+        {ID_OPTIONS_USERSYMBOLS, nullptr, &CVdView::m_bResultsPresent},
+    };
+    platform::CommandRouter& commands = m_frame.Window().Commands();
+    for (const CommandRow& row : rows) {
+        platform::CommandRouter::Handler handler;
+        if (row.handler)
+            handler = [this, h = row.handler] { (this->*h)(); };
+        // A command that was posted before a calculation began may be delivered by the
+        // calculation's own message pump: it must not start a second calculation inside the
+        // first, nor change the tables the first is filling.
+        commands.Add(row.id, std::move(handler), [this, flag = row.enabledBy] {
+            return !m_bCalculating && (!flag || this->*flag != 0);
+        });
+    }
+}
+
+void CVdView::ConnectControls() {
+    using platform::Notification;
+    platform::FormView& form = *m_form;
+    platform::FrameWindow& frame = m_frame.Window();
+    form.SetNotifyHandler(IDC_FORMULA, Notification::EditChange, [this] { OnFormulaEdited(); });
+    form.SetNotifyHandler(IDC_FORMULA, Notification::SelChange, [this] { OnHistorySelected(); });
+    struct Post {
+        int control;
+        int command;
+    };
+    constexpr Post posts[] = {{IDC_EXACT, ID_OPTIONS_EXACTMASS},
+                              {IDC_MASSPERCENT, ID_OPTIONS_MASSPERCENT},
+                              {IDC_ISOTOPE, ID_OPTIONS_ISOTOPE}};
+    for (const Post& p : posts) {
+        form.SetNotifyHandler(p.control, Notification::Clicked,
+                              [&frame, command = p.command] { frame.PostCommand(command); });
+    }
+    form.SetNotifyHandler(IDC_DISPLAY, Notification::Clicked, [this] { OnDisplayClicked(); });
 }
 
 void CVdView::DoDataExchange() {
@@ -97,6 +156,80 @@ void CVdView::LoadExactMass() {
     const bool exact = m_app.GetProfileInt(kOptionsSection, kExactMassKey, 0) != 0;
     m_form->SetCheck(IDC_EXACT, exact);
     m_frame.Window().CheckMenuItem(ID_OPTIONS_EXACTMASS, exact);
+}
+
+void CVdView::ClearShownResults() {
+    m_form->SetText(IDC_MASS, "");
+    m_form->Enable(IDC_DISPLAY, false);
+    m_resultList.ResetContent();
+}
+
+void CVdView::OnFormulaEdited() {
+    ClearShownResults();
+    const std::string text = m_form->GetText(IDC_FORMULA, kMaxFormulaText);
+    m_bCanClear = m_bCanCalculate = text.empty() ? 0 : 1;
+    if (text.empty()) {
+        m_szFormula.clear();
+        m_szResultFormula.clear();
+    }
+    m_bResultsPresent = 0;
+    m_bIsotopePresent = 0;
+}
+
+void CVdView::OnHistorySelected() {
+    ClearShownResults();
+    m_bCanClear = m_bCanCalculate = 1;
+    m_bResultsPresent = 0;
+    m_bIsotopePresent = 0;
+    // Posted, so that it reads the field once it shows the picked entry.
+    m_frame.Window().PostCommand(ID_COMMANDS_CALCULATE);
+}
+
+void CVdView::OnDisplayClicked() {
+    if (m_bCalculating) {
+        m_bStopRequested = 1;
+        return;
+    }
+    m_frame.Window().PostCommand(ID_COMMANDS_DISPLAYISOTOPE);
+}
+
+void CVdView::OnMassPercent() {
+    platform::FrameWindow& frame = m_frame.Window();
+    m_form->Enable(IDC_DISPLAY, false);
+    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE, IDC_MASSPERCENT);
+    m_form->SetText(IDC_MASS_LABEL, "Mol Mass");
+    m_form->Enable(IDC_EXACT, true);
+    frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, true);
+    frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, false);
+    m_bIsotopePresent = 0;
+    m_bMassPercent = 1;
+    if (m_bCanCalculate)
+        frame.PostCommand(ID_COMMANDS_CALCULATE);
+}
+
+void CVdView::OnIsotopeDistribution() {
+    platform::FrameWindow& frame = m_frame.Window();
+    m_form->Enable(IDC_DISPLAY, false);
+    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE, IDC_ISOTOPE);
+    m_form->SetText(IDC_MASS_LABEL, "Mass No.");
+    m_form->Enable(IDC_EXACT, false);
+    frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, true);
+    frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, false);
+    m_bMassPercent = 0;
+    if (m_bCanCalculate)
+        frame.PostCommand(ID_COMMANDS_CALCULATE);
+}
+
+void CVdView::OnExactMass() {
+    const bool exact = !m_form->GetCheck(IDC_EXACT);
+    m_frame.Window().CheckMenuItem(ID_OPTIONS_EXACTMASS, exact);
+    m_form->SetCheck(IDC_EXACT, exact);
+    m_app.WriteProfileInt(kOptionsSection, kExactMassKey, exact ? 1 : 0);
+    // The shown mass changes its decimals without a new calculation; the command is only
+    // enabled in mass percent mode, whose format this is.
+    if (m_bResultsPresent)
+        m_form->SetText(IDC_MASS,
+                        engine::FormatMass(engine::CalcMode::MassPercent, exact, m_dMass, 0));
 }
 
 void CVdView::OnDestroy() {

@@ -45,7 +45,30 @@ class CVdView {
     std::string m_szFormula;
     std::string m_szResultFormula;
 
+    // Commands of the view (the menu, the shortcuts and the posts of the form's controls).
+    void OnCalculate();
+    void OnClearFormula();
+    void OnDeleteHistory();
+    void OnCopyResults();
+    void OnExactMass();
+    void OnMassPercent();
+    void OnIsotopeDistribution();
+
   private:
+    void RegisterCommands();
+    void ConnectControls();
+    // Notifications of the form's controls.
+    void OnFormulaEdited();
+    void OnHistorySelected();
+    void OnDisplayClicked();
+
+    // The Calculate command's steps.
+    void LockInterface();
+    void UnlockInterface();
+    void ApplyHistoryRule(const std::string& formula);
+    // Mass field, Display button and result list as an edit of the formula leaves them.
+    void ClearShownResults();
+
     void DoDataExchange();
     void LoadHistory();
     void LoadCalcMode();

@@ -1,0 +1,161 @@
+// The Calculate Formula command: one calculation from the formula field to the mass field and
+// the result list, with the window locked and the Display button standing in as STOP.
+#include <cstdio>
+#include <string>
+
+#include "engine/calculation_pipeline.h"
+#include "settings/user_symbol_store.h"
+#include "ui/main_frame.h"
+#include "ui/main_menu.h"
+#include "ui/resource_ids.h"
+#include "ui/vd_app.h"
+#include "ui/vd_view.h"
+
+namespace ui {
+namespace {
+
+// The controls that stay disabled while a calculation runs; the Display button is not among
+// them, as it is the STOP button then.
+constexpr int kLockedControls[] = {IDC_FORMULA, IDC_MASS,       IDC_EXACT,         IDC_MASSPERCENT,
+                                   IDC_ISOTOPE, IDC_RESULTLIST, IDC_FORMULA_LABEL, IDC_MASS_LABEL};
+
+// The engine's pump hook is a plain function, as the engine allocates nothing to hold a
+// context; it reaches the application of the running calculation through this pointer, which
+// is set only while that calculation runs.
+platform::Application* g_pPumpingApp = nullptr;
+
+void PumpWindowMessages() {
+    if (g_pPumpingApp)
+        g_pPumpingApp->PumpMessages();
+}
+
+class PumpInstallation {
+  public:
+    explicit PumpInstallation(platform::Application& app) {
+        g_pPumpingApp = &app;
+        engine::InstallPumpMessages(PumpWindowMessages);
+    }
+    ~PumpInstallation() {
+        engine::InstallPumpMessages(nullptr);
+        g_pPumpingApp = nullptr;
+    }
+    PumpInstallation(const PumpInstallation&) = delete;
+    PumpInstallation& operator=(const PumpInstallation&) = delete;
+};
+
+}  // namespace
+
+void CVdView::OnCalculate() {
+    platform::FormView& form = *m_form;
+    platform::Application& app = m_app.Platform();
+
+    m_bCalculating = 1;
+    form.SetText(IDC_MASS, "");
+    form.SetText(IDC_PROGRESS, "");
+    m_resultList.ResetContent();
+    m_bResultsPresent = 0;
+    m_bStopRequested = 0;
+    m_bIsotopePresent = 0;
+    m_szFormula = form.GetText(IDC_FORMULA, kMaxFormulaText);
+    LockInterface();
+
+    const settings::UserSymbolStore store(m_app.ProfileFile());
+    const engine::FormulaReading reading = engine::ReadFormula(
+        m_szFormula, [&](std::string_view name) { return store.FindUserSymbol(name); });
+    m_szResultFormula = reading.resultFormula;
+
+    if (reading.outcome != engine::ReadOutcome::Read) {
+        form.Enable(IDC_DISPLAY, false);
+        app.MessageBox(reading.outcome == engine::ReadOutcome::UndefinedSymbol
+                           ? engine::UndefinedSymbolMessage(reading.symbolName)
+                           : std::string(engine::kFormulaErrorMessage));
+    } else {
+        m_dMass = reading.molarMass;
+        const engine::CalcMode mode =
+            form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE
+                ? engine::CalcMode::IsotopeDistribution
+                : engine::CalcMode::MassPercent;
+        // Shown at once, while an isotope distribution may still take a while.
+        form.SetText(IDC_MASS, engine::FormatMass(mode, form.GetCheck(IDC_EXACT), reading.molarMass,
+                                                  reading.massNumber));
+
+        const PumpInstallation pump(app);
+        const engine::ResultListing listing = engine::ListResults(
+            mode, reading.molarMass, *m_pIsotopeTables, [this] { return m_bStopRequested != 0; },
+            [&form](int32_t level, int32_t nuclei) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(level),
+                              static_cast<int>(nuclei));
+                form.SetText(IDC_PROGRESS, text);
+            },
+            [this](const char* row) { m_resultList.AddString(row); });
+
+        if (mode == engine::CalcMode::MassPercent)
+            form.Enable(IDC_DISPLAY, false);
+        else if (listing.finishingRan)
+            m_bIsotopePresent = 1;
+        switch (listing.outcome) {
+            case engine::ListOutcome::Done:
+                break;
+            case engine::ListOutcome::NucleiLimit:
+                form.Enable(IDC_DISPLAY, false);
+                app.MessageBox(engine::NucleiLimitMessage());
+                break;
+            case engine::ListOutcome::PeakLimit:
+                form.Enable(IDC_DISPLAY, false);
+                app.MessageBox(engine::kPeakLimitMessage);
+                break;
+            case engine::ListOutcome::Cancelled:
+                form.Enable(IDC_DISPLAY, false);
+                app.MessageBox(engine::kCancelledMessage);
+                break;
+        }
+        ApplyHistoryRule(m_szFormula);
+        m_bHistoryPresent = 1;
+        m_bCanClear = 1;
+        m_bResultsPresent = 1;
+    }
+
+    UnlockInterface();
+    m_bStopRequested = 0;
+    m_bCalculating = 0;
+    form.SetFocus(IDC_FORMULA);
+}
+
+void CVdView::LockInterface() {
+    platform::FrameWindow& frame = m_frame.Window();
+    frame.EnableClose(false);
+    frame.ReplaceMenu(LockedMenu());
+    for (int id : kLockedControls)
+        m_form->Enable(id, false);
+    m_form->SetText(IDC_DISPLAY, "&STOP!");
+    m_form->Enable(IDC_DISPLAY, true);
+}
+
+void CVdView::UnlockInterface() {
+    platform::FrameWindow& frame = m_frame.Window();
+    frame.EnableClose(true);
+    frame.RestoreMenu();
+    for (int id : kLockedControls)
+        m_form->Enable(id, true);
+    m_form->Enable(IDC_EXACT,
+                   m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_MASSPERCENT);
+    // Enabled or not as the calculation left it.
+    m_form->SetText(IDC_DISPLAY, "&Display");
+}
+
+void CVdView::ApplyHistoryRule(const std::string& formula) {
+    platform::FormView& form = *m_form;
+    const int found = form.ComboFindStringExact(IDC_FORMULA, -1, formula);
+    if (found >= 0) {
+        form.ComboDeleteString(IDC_FORMULA, found);
+        form.ComboInsertString(IDC_FORMULA, 0, formula);
+        form.ComboSetCurSel(IDC_FORMULA, 0);
+        return;
+    }
+    if (form.ComboGetCount(IDC_FORMULA) >= kHistoryEntries)
+        form.ComboDeleteString(IDC_FORMULA, kHistoryEntries - 1);
+    form.ComboInsertString(IDC_FORMULA, 0, formula);
+}
+
+}  // namespace ui
