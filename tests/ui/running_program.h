@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/frame_window.h"
 #include "platform/prompts.h"
+#include "platform/simulated_input.h"
 #include "settings/profile.h"
 #include "tests/platform/profile/scratch_directory.h"
 #include "ui/main_frame.h"
+#include "ui/resource_ids.h"
 #include "ui/vd_app.h"
 #include "ui/vd_view.h"
 
@@ -28,9 +32,14 @@ class RecordedPrompts : public platform::Prompts {
         std::string caption;
         std::string text;
     };
-    explicit RecordedPrompts(std::vector<Message>& messages) : m_messages(messages) {}
+    // `onMessage`, when set, runs while each message is up, before the test has answered it.
+    explicit RecordedPrompts(std::vector<Message>& messages,
+                             const std::function<void()>* onMessage = nullptr)
+        : m_messages(messages), m_onMessage(onMessage) {}
     void ShowMessage(std::string_view caption, std::string_view text) override {
         m_messages.push_back({std::string(caption), std::string(text)});
+        if (m_onMessage && *m_onMessage)
+            (*m_onMessage)();
     }
     std::optional<std::string> AskSaveAs(const platform::SaveAsRequest&) override {
         return std::nullopt;
@@ -38,6 +47,7 @@ class RecordedPrompts : public platform::Prompts {
 
   private:
     std::vector<Message>& m_messages;
+    const std::function<void()>* m_onMessage;
 };
 
 class RunningProgram {
@@ -45,7 +55,7 @@ class RunningProgram {
     // Starts the program on the profile at `path`, which the test may have written beforehand.
     explicit RunningProgram(const std::string& path)
         : m_profile(path), m_app(m_platform, m_profile) {
-        m_platform.SetPrompts(std::make_unique<RecordedPrompts>(messages));
+        m_platform.SetPrompts(std::make_unique<RecordedPrompts>(messages, &onMessage));
         EXPECT_TRUE(m_app.InitInstance());
         EXPECT_NE(m_app.View(), nullptr);
     }
@@ -70,7 +80,48 @@ class RunningProgram {
     ui::CVdView& View() { return *m_app.View(); }
     platform::FormView& Form() { return m_app.View()->Form(); }
 
+    // Replaces the formula field's text as the user types over it, then presses Enter.
+    void Calculate(std::string_view formula) {
+        TypeFormula(formula);
+        platform::PressKey(Form(), platform::kVkReturn);
+    }
+    void TypeFormula(std::string_view formula) {
+        Form().SetFocus(ui::IDC_FORMULA);
+        platform::PressKey(Form(), 'A', platform::kModCtrl);
+        if (formula.empty())
+            platform::PressKey(Form(), platform::kVkBack);
+        platform::TypeText(Form(), ui::IDC_FORMULA, formula);
+    }
+    // The rows of the result list, top to bottom as it shows them.
+    std::vector<std::string> ResultRows() {
+        const platform::ListBox list = Form().GetListBox(ui::IDC_RESULTLIST);
+        std::vector<std::string> rows;
+        for (int i = 0; i < list.GetCount(); ++i)
+            rows.push_back(list.GetText(i));
+        return rows;
+    }
+    std::vector<std::string> History() {
+        std::vector<std::string> entries;
+        for (int i = 0; i < Form().ComboGetCount(ui::IDC_FORMULA); ++i)
+            entries.push_back(Form().ComboGetLBText(ui::IDC_FORMULA, i));
+        return entries;
+    }
+    // Lets posted commands run, and the commands that they post in turn: a post made while a
+    // posted command runs is delivered at the next pass of the message loop.
+    void HandlePosted() {
+        for (int pass = 0; pass < 3; ++pass)
+            m_platform.PumpMessages();
+    }
+    // Runs `action` at the first moment the program lets waiting messages through: during a long
+    // calculation, that is from inside the engine's message pump.
+    void WhenMessagesArePumped(std::function<void()> action) {
+        constexpr int kTestCommand = 40100;
+        Frame().Commands().Add(kTestCommand, std::move(action));
+        Frame().PostCommand(kTestCommand);
+    }
+
     std::vector<RecordedPrompts::Message> messages;
+    std::function<void()> onMessage;
 
   private:
     platform::Application m_platform;

@@ -1,0 +1,263 @@
+// The form view's notifications and commands around the calculation: editing and picking
+// formulas, switching the CalcMode and the Exact option, clearing, deleting the history, the
+// enabling of every command by the view's flags, and the clipboard text of the results.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "running_program.h"
+#include "ui/resource_ids.h"
+
+namespace {
+
+using namespace ui;
+using platform::kModAlt;
+using platform::kModCtrl;
+using ui_test::RunningProgram;
+using ui_test::ScratchProfile;
+
+// The commands whose rules read the view's flags, in the order of the menu.
+constexpr int kRuledCommands[] = {
+    ID_COMMANDS_CLEAR,          ID_COMMANDS_DELETEHISTORY, ID_COMMANDS_CALCULATE,
+    ID_COMMANDS_DISPLAYISOTOPE, ID_COMMANDS_COPY,          ID_OPTIONS_EXACTMASS,
+    ID_OPTIONS_MASSPERCENT,     ID_OPTIONS_ISOTOPE,        ID_OPTIONS_USERSYMBOLS};
+
+// The enabled commands of kRuledCommands as the dropped-down menus show them.
+std::vector<int> EnabledItems(platform::FrameWindow& frame) {
+    frame.DropDownMenu(0);
+    frame.DropDownMenu(1);
+    std::vector<int> enabled;
+    for (int id : kRuledCommands) {
+        if (frame.GetMenuItemState(id).enabled)
+            enabled.push_back(id);
+        EXPECT_EQ(frame.GetMenuItemState(id).enabled, frame.Commands().IsEnabled(id)) << id;
+    }
+    return enabled;
+}
+
+TEST(ViewCommands, EachCommandIsEnabledByItsFlagAsTheFormChanges) {
+    ScratchProfile profile;
+    profile.Write("[History]\r\n0=NaCl\r\n");
+    RunningProgram program(profile.path);
+    platform::FrameWindow& frame = program.Frame();
+    platform::FormView& form = program.Form();
+    constexpr int kModes[] = {ID_OPTIONS_MASSPERCENT, ID_OPTIONS_ISOTOPE};
+    auto with = [&](std::vector<int> ids) {
+        ids.insert(ids.end(), std::begin(kModes), std::end(kModes));
+        std::vector<int> ordered;
+        for (int id : kRuledCommands) {
+            if (std::find(ids.begin(), ids.end(), id) != ids.end())
+                ordered.push_back(id);
+        }
+        return ordered;
+    };
+
+    EXPECT_EQ(EnabledItems(frame), with({ID_COMMANDS_DELETEHISTORY, ID_OPTIONS_EXACTMASS}));
+    program.TypeFormula("H2O");
+    EXPECT_EQ(EnabledItems(frame), with({ID_COMMANDS_CLEAR, ID_COMMANDS_DELETEHISTORY,
+                                         ID_COMMANDS_CALCULATE, ID_OPTIONS_EXACTMASS}));
+    platform::PressKey(form, platform::kVkReturn);
+    const std::vector<int> afterMassPercent =
+        with({ID_COMMANDS_CLEAR, ID_COMMANDS_DELETEHISTORY, ID_COMMANDS_CALCULATE, ID_COMMANDS_COPY,
+              ID_OPTIONS_EXACTMASS, ID_OPTIONS_USERSYMBOLS});
+    EXPECT_EQ(EnabledItems(frame), afterMassPercent);
+
+    ASSERT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_ISOTOPE));
+    program.HandlePosted();
+    EXPECT_EQ(form.GetText(IDC_MASS), "18");
+    EXPECT_EQ(EnabledItems(frame),
+              with({ID_COMMANDS_CLEAR, ID_COMMANDS_DELETEHISTORY, ID_COMMANDS_CALCULATE,
+                    ID_COMMANDS_DISPLAYISOTOPE, ID_COMMANDS_COPY, ID_OPTIONS_USERSYMBOLS}));
+
+    // Ctrl+Del empties the field, the mass, the list; the history stays.
+    platform::PressKey(form, platform::kVkDelete, kModCtrl);
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "");
+    EXPECT_EQ(form.GetText(IDC_MASS), "");
+    EXPECT_TRUE(program.ResultRows().empty());
+    EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
+    EXPECT_EQ(program.View().m_szResultFormula, "");
+    EXPECT_EQ(program.History(), (std::vector<std::string>{"H2O", "NaCl"}));
+    EXPECT_EQ(EnabledItems(frame), with({ID_COMMANDS_DELETEHISTORY}));
+
+    // Alt+Del does the same and empties the drop-down list as well.
+    program.Calculate("CO");
+    platform::PressKey(form, platform::kVkDelete, kModAlt);
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "");
+    EXPECT_EQ(form.GetText(IDC_MASS), "");
+    EXPECT_TRUE(program.ResultRows().empty());
+    EXPECT_TRUE(program.History().empty());
+    EXPECT_EQ(EnabledItems(frame), with({}));
+
+    EXPECT_EQ(program.Exit(), 0);
+    EXPECT_EQ(profile.Find("History", "0"), "");
+    EXPECT_EQ(profile.Find("History", "49"), "");
+}
+
+TEST(ViewCommands, EditingTheFormulaEmptiesTheResultsAtOnce) {
+    ScratchProfile profile;
+    profile.Write("[Options]\r\nMassOrIsotope=1019\r\n");
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    CVdView& view = program.View();
+    program.Calculate("H2O");
+    ASSERT_TRUE(form.IsEnabled(IDC_DISPLAY));
+
+    platform::TypeText(form, IDC_FORMULA, "2");
+    EXPECT_EQ(form.GetText(IDC_MASS), "");
+    EXPECT_TRUE(program.ResultRows().empty());
+    EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
+    EXPECT_EQ(view.m_bResultsPresent, 0);
+    EXPECT_EQ(view.m_bIsotopePresent, 0);
+    EXPECT_EQ(view.m_bCanCalculate, 1);
+    EXPECT_EQ(view.m_szResultFormula, "H2O");
+
+    program.TypeFormula("");
+    EXPECT_EQ(view.m_bCanCalculate, 0);
+    EXPECT_EQ(view.m_bCanClear, 0);
+    EXPECT_EQ(view.m_szFormula, "");
+    EXPECT_EQ(view.m_szResultFormula, "");
+}
+
+TEST(ViewCommands, PickingAHistoryEntryCalculatesItAtOnce) {
+    ScratchProfile profile;
+    profile.Write("[History]\r\n0=NaCl\r\n1=H2O\r\n");
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    form.SetFocus(IDC_FORMULA);
+    platform::PressKey(form, platform::kVkDown);
+    program.HandlePosted();
+    ASSERT_TRUE(program.messages.empty());
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "NaCl");
+    EXPECT_EQ(form.GetText(IDC_MASS), "58.44");
+    EXPECT_EQ(program.ResultRows().size(), 2u);
+
+    platform::PressKey(form, platform::kVkDown);
+    program.HandlePosted();
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "H2O");
+    EXPECT_EQ(form.GetText(IDC_MASS), "18.02");
+    EXPECT_EQ(program.History(), (std::vector<std::string>{"H2O", "NaCl"}));
+}
+
+TEST(ViewCommands, SwitchingTheCalcModeRecalculatesAPresentFormula) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    platform::FrameWindow& frame = program.Frame();
+    CVdView& view = program.View();
+    program.TypeFormula("H2O");
+
+    platform::ClickControl(form, IDC_ISOTOPE);
+    EXPECT_EQ(form.GetText(IDC_MASS), "");  // posted: it runs once the click is handled
+    program.HandlePosted();
+    EXPECT_EQ(form.GetText(IDC_MASS), "18");
+    EXPECT_EQ(program.ResultRows().size(), 3u);
+    EXPECT_EQ(form.GetText(IDC_MASS_LABEL), "Mass No.");
+    EXPECT_FALSE(form.IsEnabled(IDC_EXACT));
+    EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_ISOTOPE));
+    EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_MASSPERCENT));
+    EXPECT_EQ(view.m_bMassPercent, 0);
+    EXPECT_EQ(view.m_bIsotopePresent, 1);
+
+    // The selected button again: a new calculation of the same formula.
+    program.TypeFormula("CO");
+    platform::ClickControl(form, IDC_ISOTOPE);
+    program.HandlePosted();
+    EXPECT_EQ(form.GetText(IDC_MASS), "28");
+    EXPECT_EQ(program.History(), (std::vector<std::string>{"CO", "H2O"}));
+
+    platform::ClickControl(form, IDC_MASSPERCENT);
+    program.HandlePosted();
+    EXPECT_EQ(form.GetText(IDC_MASS), "28.01");
+    EXPECT_EQ(form.GetText(IDC_MASS_LABEL), "Mol Mass");
+    EXPECT_TRUE(form.IsEnabled(IDC_EXACT));
+    EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_MASSPERCENT));
+    EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_ISOTOPE));
+    EXPECT_EQ(view.m_bMassPercent, 1);
+    EXPECT_EQ(view.m_bIsotopePresent, 0);
+    EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
+
+    // With an empty field only the mode changes.
+    program.TypeFormula("");
+    platform::ClickControl(form, IDC_ISOTOPE);
+    program.HandlePosted();
+    EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), IDC_ISOTOPE);
+    EXPECT_EQ(view.m_bResultsPresent, 0);
+    EXPECT_EQ(program.History(), (std::vector<std::string>{"CO", "H2O"}));
+    EXPECT_TRUE(program.messages.empty());
+    EXPECT_EQ(program.Exit(), 0);
+    EXPECT_EQ(profile.Find("Options", "MassOrIsotope"), "1019");
+}
+
+TEST(ViewCommands, ExactIsWrittenOnEveryChangeAndReformatsTheShownMass) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    platform::FrameWindow& frame = program.Frame();
+    program.Calculate("H2O");
+    ASSERT_EQ(form.GetText(IDC_MASS), "18.02");
+    const int before = engine::StepCounter;
+
+    platform::ClickControl(form, IDC_EXACT);
+    program.HandlePosted();
+    EXPECT_EQ(profile.Find("Options", "ExactMass"), "1");
+    EXPECT_TRUE(form.GetCheck(IDC_EXACT));
+    EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_EXACTMASS));
+    EXPECT_EQ(form.GetText(IDC_MASS), "18.015280");
+
+    ASSERT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_EXACTMASS));
+    EXPECT_EQ(profile.Find("Options", "ExactMass"), "0");
+    EXPECT_FALSE(form.GetCheck(IDC_EXACT));
+    EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_EXACTMASS));
+    EXPECT_EQ(form.GetText(IDC_MASS), "18.02");
+    EXPECT_EQ(engine::StepCounter, before);  // nothing was calculated again
+    EXPECT_EQ(program.History(), std::vector<std::string>{"H2O"});
+
+    // After an edit there is no mass to reformat.
+    platform::TypeText(form, IDC_FORMULA, "2");
+    ASSERT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_EXACTMASS));
+    EXPECT_EQ(profile.Find("Options", "ExactMass"), "1");
+    EXPECT_EQ(form.GetText(IDC_MASS), "");
+}
+
+TEST(CopyResults, TheClipboardTextOfEachMode) {
+    struct Case {
+        const char* profile;
+        const char* formula;
+        const char* text;
+    } cases[] = {
+        {"", "H2O",
+         "Formula: H2O\r\nMol Mass: 18.02\r\nMass Percent:        \r\n"
+         "H (2)  11.19%\r\nO (1)  88.81%\r\n"},
+        {"[Options]\r\nMassOrIsotope=1019\r\n", "H2O",
+         "Formula: H2O\r\nMass No.: 18\r\nIsotope Distribution:\r\n"
+         "18 100 99.73%\r\n19 0 0.07%\r\n20 0 0.20%\r\n"},
+        // The symbol stands replaced by its formula; the rows are in the list's order.
+        {"[Options]\r\nExactMass=1\r\n[User-Defined]\r\n0=Benzyl\r\n0N=C6H5CH2\r\n", ".Benzyl.-Cl",
+         "Formula: (C6H5CH2)Cl\r\nMol Mass: 126.585280\r\nMass Percent:        \r\n"
+         "C (7)  66.42%\r\nCl (1)  28.01%\r\nH (7)   5.57%\r\n"},
+        // Without symbols the formula stands as typed, blanks and square brackets included.
+        {"", "Na [Cl]",
+         "Formula: Na [Cl]\r\nMol Mass: 58.44\r\nMass Percent:        \r\n"
+         "Cl (1)  60.66%\r\nNa (1)  39.34%\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        ScratchProfile profile;
+        profile.Write(c.profile);
+        RunningProgram program(profile.path);
+        ASSERT_TRUE(platform::SetClipboardText("before"));
+        // Nothing to copy yet: the clipboard keeps what it held.
+        platform::PressKey(program.Form(), 'C', kModCtrl);
+        EXPECT_EQ(platform::GetClipboardText(), "before");
+
+        program.Calculate(c.formula);
+        ASSERT_TRUE(program.messages.empty()) << program.messages[0].text;
+        platform::PressKey(program.Form(), 'C', kModCtrl);
+        EXPECT_EQ(platform::GetClipboardText(), c.text);
+    }
+}
+
+}  // namespace
