@@ -376,8 +376,15 @@ void FrameWindow::PostCommand(int id) {
     if (!m_impl->widget)
         return;
     Impl* impl = m_impl.get();
+    // As the window system drops the messages of a destroyed window, a command that was still
+    // waiting when the window went is never run: its handlers' state may be gone.
     QMetaObject::invokeMethod(
-        m_impl->widget, [impl, id] { impl->commands.Execute(id); }, Qt::QueuedConnection);
+        m_impl->widget,
+        [impl, id] {
+            if (!impl->destroyed)
+                impl->commands.Execute(id);
+        },
+        Qt::QueuedConnection);
 }
 
 void FrameWindow::EnableClose(bool enable) {

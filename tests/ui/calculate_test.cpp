@@ -235,11 +235,12 @@ TEST(Calculate, NothingButStopReactsWhileItRuns) {
         platform::ClickControl(form, IDC_EXACT);
         menuItemChosen = frame.ChooseMenuItem(ID_COMMANDS_CLEAR);
         frame.Close();
-        // Posted now, delivered by the same pump while the calculation still runs.
-        frame.PostCommand(ID_COMMANDS_CALCULATE);
-        frame.PostCommand(ID_OPTIONS_MASSPERCENT);
         platform::ClickControl(form, IDC_DISPLAY);
     });
+    // Posted before the calculation starts, delivered by its message pump while it runs.
+    frame.PostCommand(ID_COMMANDS_CALCULATE);
+    frame.PostCommand(ID_OPTIONS_MASSPERCENT);
+    frame.PostCommand(ID_COMMANDS_DELETEHISTORY);
     program.Calculate(kLongIsotopeFormula);
     program.HandlePosted();
 

@@ -222,6 +222,17 @@ TEST(Commands, APostedCommandRunsLaterIfItsRuleStillAllowsIt) {
     EXPECT_TRUE(log.ran.empty());
 }
 
+TEST(Commands, ACommandStillWaitingWhenTheWindowGoesIsDropped) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FrameWindow& frame = program.Frame();
+    CommandLog log;
+    log.Install(frame);
+    frame.PostCommand(ID_COMMANDS_CALCULATE);
+    program.Exit();
+    EXPECT_TRUE(log.ran.empty());
+}
+
 // While a long computation lets waiting messages through, keys reach the controls untranslated,
 // so no shortcut can start a command in the middle of it.
 TEST(Commands, PumpingMessagesTranslatesNoShortcut) {
