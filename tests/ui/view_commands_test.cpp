@@ -198,7 +198,8 @@ TEST(ViewCommands, ExactIsWrittenOnEveryChangeAndReformatsTheShownMass) {
     platform::FrameWindow& frame = program.Frame();
     program.Calculate("H2O");
     ASSERT_EQ(form.GetText(IDC_MASS), "18.02");
-    const int before = engine::StepCounter;
+    // A text the user did not type: a recalculation would show the mass of NaCl.
+    form.SetText(IDC_FORMULA, "NaCl");
 
     platform::ClickControl(form, IDC_EXACT);
     program.HandlePosted();
@@ -212,11 +213,10 @@ TEST(ViewCommands, ExactIsWrittenOnEveryChangeAndReformatsTheShownMass) {
     EXPECT_FALSE(form.GetCheck(IDC_EXACT));
     EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_EXACTMASS));
     EXPECT_EQ(form.GetText(IDC_MASS), "18.02");
-    EXPECT_EQ(engine::StepCounter, before);  // nothing was calculated again
     EXPECT_EQ(program.History(), std::vector<std::string>{"H2O"});
 
     // After an edit there is no mass to reformat.
-    platform::TypeText(form, IDC_FORMULA, "2");
+    program.TypeFormula("H2O2");
     ASSERT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_EXACTMASS));
     EXPECT_EQ(profile.Find("Options", "ExactMass"), "1");
     EXPECT_EQ(form.GetText(IDC_MASS), "");
