@@ -278,6 +278,20 @@ TEST(Calculate, EnterOnTheTextOfAHistoryEntryCalculatesOnce) {
     EXPECT_EQ(program.History(), (std::vector<std::string>{"Ab", "NaCl"}));
 }
 
+// Typed text equal to a history entry is no pick of that entry when the field loses the focus.
+TEST(Calculate, LeavingTheFieldOnTheTextOfAHistoryEntryCalculatesNothing) {
+    ScratchProfile profile;
+    profile.Write("[History]\r\n0=Ab\r\n");
+    RunningProgram program(profile.path);
+    program.TypeFormula("Ab");
+    ASSERT_EQ(program.Form().GetFocus(), IDC_FORMULA);
+    program.Form().SetFocus(IDC_ISOTOPE);
+    ASSERT_EQ(program.Form().GetFocus(), IDC_ISOTOPE);
+    program.HandlePosted();
+    EXPECT_TRUE(program.messages.empty());
+    EXPECT_EQ(program.View().m_bCanCalculate, 1);
+}
+
 TEST(HistoryRule, TheNewestFormulaIsOnTopAndOccursOnce) {
     std::string fifty;
     std::vector<std::string> fiftyEntries;

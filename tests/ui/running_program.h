@@ -58,6 +58,9 @@ class RunningProgram {
         m_platform.SetPrompts(std::make_unique<RecordedPrompts>(messages, &onMessage));
         EXPECT_TRUE(m_app.InitInstance());
         EXPECT_NE(m_app.View(), nullptr);
+        // The window becomes the active one, so that the focus moves between its controls with
+        // the focus events a user's window gets.
+        m_platform.PumpMessages();
     }
 
     ~RunningProgram() {
