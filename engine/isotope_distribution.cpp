@@ -20,6 +20,21 @@ static_assert(IsotopeWork::PeakIndexSize > MaxPeaks);
 
 // --- What the TokenTable holds -----------------------------------------------------------
 
+void EnsureLogs(IsotopeWork& work, int32_t upTo) {
+    if (work.logCount == 0) {
+        work.logInteger[0] = 0.0;  // never read: no factor of 0 occurs
+        work.logFactorial[0] = 0.0;
+        work.logCount = 1;
+    }
+    for (int32_t v = work.logCount; v <= upTo; ++v) {
+        work.logInteger[v] = std::log(static_cast<double>(v));
+        work.logFactorial[v] = work.logFactorial[v - 1] + work.logInteger[v];
+    }
+    if (upTo >= work.logCount) {
+        work.logCount = upTo + 1;
+    }
+}
+
 void ReadEntries(IsotopeWork& work) {
     work.entryCount = 0;
     work.eligibleCount = 0;
@@ -47,19 +62,7 @@ void ReadEntries(IsotopeWork& work) {
         }
         nucleus += entry.nuclei;
         ++work.entryCount;
-    }
-}
-
-void EnsureLogFactorials(IsotopeWork& work, int32_t upTo) {
-    if (work.logFactorialCount == 0) {
-        work.logFactorial[0] = 0.0;
-        work.logFactorialCount = 1;
-    }
-    for (int32_t v = work.logFactorialCount; v <= upTo; ++v) {
-        work.logFactorial[v] = work.logFactorial[v - 1] + std::log(static_cast<double>(v));
-    }
-    if (upTo >= work.logFactorialCount) {
-        work.logFactorialCount = upTo + 1;
+        EnsureLogs(work, entry.nuclei);
     }
 }
 
@@ -70,12 +73,12 @@ void EnsureLogFactorials(IsotopeWork& work, int32_t upTo) {
 // that depends on s only is summed from the s largest integers of n! (accurate, unlike a
 // difference of two large log factorials); the rest needs only factorials up to s.
 
-double LogPlacement(const IsotopeEntry& entry) {
+double LogPlacement(const IsotopeWork& work, const IsotopeEntry& entry) {
     const int32_t n = entry.nuclei;
     const int32_t s = entry.substituted;
     double sum = 0.0;
     for (int32_t v = n - s + 1; v <= n; ++v) {
-        sum += std::log(static_cast<double>(v));
+        sum += work.logInteger[v];
     }
     return sum + (n - s) * entry.logAbundance[1];
 }
@@ -161,8 +164,7 @@ bool EvaluateChoice(IsotopeTables& tables) {
             ++entry.carrying[choice[j]];
         }
         entry.substituted = entry.nuclei - entry.carrying[1];
-        EnsureLogFactorials(work, entry.substituted);
-        entry.logPlacement = LogPlacement(entry);
+        entry.logPlacement = LogPlacement(work, entry);
         logP += LogWeight(work, entry);
         mass += EntryMass(entry);
     }
@@ -218,8 +220,9 @@ bool NextPlacement(IsotopeWork& work) {
     return false;
 }
 
-// The first assignment of an entry: its substituted nuclei carry isotope 2.
-void ResetWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
+// An entry's first assignment: its substituted nuclei carry isotope 2. It is the only one of an
+// entry with two isotopes, and what a wheel returns to when exhausted.
+void FirstAssignment(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
     for (int32_t j = 0; j < entry.substituted; ++j) {
         choice[j] = 2;
     }
@@ -230,17 +233,26 @@ void ResetWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
     entry.carrying[2] += entry.substituted;
     entry.logWeight = LogWeight(work, entry);
     entry.mass = EntryMass(entry);
+    entry.firstLogWeight = entry.logWeight;
+    entry.firstMass = entry.mass;
 }
 
 // Turns one wheel; false when it was exhausted and has returned to its first assignment.
 bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
     const int32_t m = entry.isotopes;
+    const int32_t s = entry.substituted;
     int32_t p = 0;
-    while (p < entry.substituted && x[p] == m) {
+    while (p < s && x[p] == m) {
         ++p;
     }
-    if (p == entry.substituted) {
-        ResetWheel(work, entry, x);
+    if (p == s) {  // all carry m
+        for (int32_t j = 0; j < s; ++j) {
+            x[j] = 2;
+        }
+        entry.carrying[m] = 0;
+        entry.carrying[2] = s;
+        entry.logWeight = entry.firstLogWeight;
+        entry.mass = entry.firstMass;
         return false;
     }
     // x[0] ... x[p-1] are m; all of x[0] ... x[p] take x[p] + 1.
@@ -257,13 +269,14 @@ bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
     return true;
 }
 
-// Sets IsotopeChoice and the entries to the first assignment of the current placement, and
-// lists its wheels. Returns the log probability and mass of everything but the first wheel.
-void StartPlacement(IsotopeTables& tables, double& logRest, int32_t& massRest) {
+// Sets IsotopeChoice and the entries to the first assignment of the current placement and
+// lists the wheels that can turn, those with s > 0 and more than two isotopes. Returns the log
+// probability and mass of the entries that stay fixed throughout the placement.
+void StartPlacement(IsotopeTables& tables, double& logFixed, int32_t& massFixed) {
     IsotopeWork& work = tables.work;
     work.wheelCount = 0;
-    logRest = 0.0;
-    massRest = 0;
+    logFixed = 0.0;
+    massFixed = 0;
     for (int32_t e = 0; e < work.entryCount; ++e) {
         IsotopeEntry& entry = work.entries[e];
         int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
@@ -274,14 +287,55 @@ void StartPlacement(IsotopeTables& tables, double& logRest, int32_t& massRest) {
         } else {
             entry.substituted = 0;
         }
-        entry.logPlacement = LogPlacement(entry);
-        ResetWheel(work, entry, choice);
-        if (entry.substituted > 0) {
+        entry.logPlacement = LogPlacement(work, entry);
+        FirstAssignment(work, entry, choice);
+        if (entry.substituted > 0 && entry.isotopes > 2) {
             work.wheels[work.wheelCount++] = e;
+        } else {
+            logFixed += entry.logWeight;
+            massFixed += entry.mass;
         }
-        if (entry.substituted == 0 || work.wheelCount > 1) {
-            logRest += entry.logWeight;
-            massRest += entry.mass;
+    }
+}
+
+// Evaluates every assignment of the current placement, the first wheel turning fastest.
+bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
+    IsotopeWork& work = tables.work;
+    if (work.wheelCount == 0) {
+        TakeStep();
+        return Merge(tables, massFixed, std::exp(logFixed));
+    }
+    bool significant = false;
+    IsotopeEntry& fastest = work.entries[work.wheels[0]];
+    int32_t* fastestChoice = tables.IsotopeChoice + fastest.firstNucleus;
+    for (;;) {
+        // The fixed entries and the slower wheels, which change only when the fastest is
+        // exhausted.
+        double logRest = logFixed;
+        int32_t massRest = massFixed;
+        for (int32_t w = 1; w < work.wheelCount; ++w) {
+            logRest += work.entries[work.wheels[w]].logWeight;
+            massRest += work.entries[work.wheels[w]].mass;
+        }
+        do {
+            TakeStep();
+            if (Merge(tables, massRest + fastest.mass, std::exp(logRest + fastest.logWeight))) {
+                significant = true;
+            }
+            if (work.peaksOverflowed) {
+                return false;
+            }
+        } while (TurnWheel(work, fastest, fastestChoice));
+        int32_t w = 1;
+        while (w < work.wheelCount) {
+            IsotopeEntry& entry = work.entries[work.wheels[w]];
+            if (TurnWheel(work, entry, tables.IsotopeChoice + entry.firstNucleus)) {
+                break;
+            }
+            ++w;
+        }
+        if (w == work.wheelCount) {
+            return significant;
         }
     }
 }
@@ -291,7 +345,6 @@ int RunLevel(IsotopeTables& tables, int32_t k) {
     if (k > totalNuclei || work.eligibleNuclei < k) {
         return -1;
     }
-    EnsureLogFactorials(work, k);
     ChooseFirstIsotopes(tables);
     for (int32_t e = 0; e < work.entryCount; ++e) {
         work.entries[e].substituted = 0;
@@ -299,41 +352,14 @@ int RunLevel(IsotopeTables& tables, int32_t k) {
     PlaceGreedily(work, 0, k);
     int result = 0;
     do {
-        double logRest = 0.0;
-        int32_t massRest = 0;
-        StartPlacement(tables, logRest, massRest);
-        IsotopeEntry& fastest = work.entries[work.wheels[0]];
-        int32_t* fastestChoice = tables.IsotopeChoice + fastest.firstNucleus;
-        for (;;) {
-            TakeStep();
-            if (Merge(tables, massRest + fastest.mass, std::exp(logRest + fastest.logWeight))) {
-                result = 1;
-            }
-            if (work.peaksOverflowed) {
-                return 0;
-            }
-            if (TurnWheel(work, fastest, fastestChoice)) {
-                continue;
-            }
-            int32_t w = 1;
-            while (w < work.wheelCount) {
-                IsotopeEntry& entry = work.entries[work.wheels[w]];
-                if (TurnWheel(work, entry, tables.IsotopeChoice + entry.firstNucleus)) {
-                    break;
-                }
-                ++w;
-            }
-            if (w == work.wheelCount) {
-                break;
-            }
-            logRest = 0.0;
-            massRest = 0;
-            for (int32_t e = 0; e < work.entryCount; ++e) {
-                if (e != work.wheels[0]) {
-                    logRest += work.entries[e].logWeight;
-                    massRest += work.entries[e].mass;
-                }
-            }
+        double logFixed = 0.0;
+        int32_t massFixed = 0;
+        StartPlacement(tables, logFixed, massFixed);
+        if (RunPlacement(tables, logFixed, massFixed)) {
+            result = 1;
+        }
+        if (work.peaksOverflowed) {
+            return 0;
         }
     } while (NextPlacement(work));
     return result;
