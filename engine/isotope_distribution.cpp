@@ -54,7 +54,9 @@ void ReadEntries(IsotopeWork& work) {
         for (int32_t i = 1; i <= entry.isotopes; ++i) {
             const IsotopeRow& row = IsotopeTable[token.firstIsotope + i - 1];
             entry.massNumber[i] = row.massNumber;
-            entry.logAbundance[i] = std::log(row.abundance);
+            // An abundance of 0 takes a finite stand-in for log 0, so that 0 nuclei carrying it
+            // contribute 0 rather than a non-number; exp of the sum is 0 all the same.
+            entry.logAbundance[i] = row.abundance > 0.0 ? std::log(row.abundance) : -1e300;
         }
         if (entry.isotopes > 1) {
             work.eligible[work.eligibleCount++] = work.entryCount;
@@ -84,14 +86,19 @@ double LogPlacement(const IsotopeWork& work, const IsotopeEntry& entry) {
 }
 
 double LogWeight(const IsotopeWork& work, const IsotopeEntry& entry) {
-    double sum = entry.logPlacement;
-    for (int32_t i = 2; i <= entry.isotopes; ++i) {
-        const int32_t h = entry.carrying[i];
-        if (h > 0) {  // an abundance of 0 is -inf, which 0 nuclei must not multiply
-            sum += h * entry.logAbundance[i] - work.logFactorial[h];
-        }
+    // Two sums, so that the additions of a tin entry need not wait for each other.
+    double even = entry.logPlacement;
+    double odd = 0.0;
+    int32_t i = 2;
+    for (; i + 1 <= entry.isotopes; i += 2) {
+        even += entry.carrying[i] * entry.logAbundance[i] - work.logFactorial[entry.carrying[i]];
+        odd += entry.carrying[i + 1] * entry.logAbundance[i + 1] -
+               work.logFactorial[entry.carrying[i + 1]];
     }
-    return sum;
+    if (i <= entry.isotopes) {
+        even += entry.carrying[i] * entry.logAbundance[i] - work.logFactorial[entry.carrying[i]];
+    }
+    return even + odd;
 }
 
 int32_t EntryMass(const IsotopeEntry& entry) {
@@ -201,8 +208,9 @@ void PlaceGreedily(IsotopeWork& work, int32_t from, int32_t count) {
     }
 }
 
-// The next placement in decreasing lexicographic order; false when the level is complete.
-bool NextPlacement(IsotopeWork& work) {
+// The next placement in decreasing lexicographic order. Returns the first eligible position
+// whose s changed, or -1 when the level is complete.
+int32_t NextPlacement(IsotopeWork& work) {
     int32_t roomAfter = 0;
     for (int32_t t = work.eligibleCount - 1; t >= 0; --t) {
         IsotopeEntry& entry = work.entries[work.eligible[t]];
@@ -213,11 +221,11 @@ bool NextPlacement(IsotopeWork& work) {
             }
             --entry.substituted;
             PlaceGreedily(work, t + 1, freed);
-            return true;
+            return t;
         }
         roomAfter += entry.nuclei - entry.substituted;
     }
-    return false;
+    return -1;
 }
 
 // An entry's first assignment: its substituted nuclei carry isotope 2. It is the only one of an
@@ -269,26 +277,30 @@ bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
     return true;
 }
 
-// Sets IsotopeChoice and the entries to the first assignment of the current placement and
-// lists the wheels that can turn, those with s > 0 and more than two isotopes. Returns the log
-// probability and mass of the entries that stay fixed throughout the placement.
-void StartPlacement(IsotopeTables& tables, double& logFixed, int32_t& massFixed) {
+// Sets IsotopeChoice and the eligible entries from position `changed` on to their first
+// assignment in the current placement; the others are there already, since every wheel returns
+// to its first assignment when a placement ends.
+void StartPlacement(IsotopeTables& tables, int32_t changed) {
     IsotopeWork& work = tables.work;
+    for (int32_t position = changed; position < work.eligibleCount; ++position) {
+        IsotopeEntry& entry = work.entries[work.eligible[position]];
+        int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
+        for (int32_t j = entry.substituted; j < entry.nuclei && choice[j] != 1; ++j) {
+            choice[j] = 1;
+        }
+        entry.logPlacement = LogPlacement(work, entry);
+        FirstAssignment(work, entry, choice);
+    }
+}
+
+// Lists the wheels that can turn, those with s > 0 and more than two isotopes, and returns the
+// log probability and mass of the entries that stay fixed throughout the placement.
+void ListWheels(IsotopeWork& work, double& logFixed, int32_t& massFixed) {
     work.wheelCount = 0;
     logFixed = 0.0;
     massFixed = 0;
     for (int32_t e = 0; e < work.entryCount; ++e) {
-        IsotopeEntry& entry = work.entries[e];
-        int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
-        if (entry.isotopes > 1) {
-            for (int32_t j = entry.substituted; j < entry.nuclei && choice[j] != 1; ++j) {
-                choice[j] = 1;
-            }
-        } else {
-            entry.substituted = 0;
-        }
-        entry.logPlacement = LogPlacement(work, entry);
-        FirstAssignment(work, entry, choice);
+        const IsotopeEntry& entry = work.entries[e];
         if (entry.substituted > 0 && entry.isotopes > 2) {
             work.wheels[work.wheelCount++] = e;
         } else {
@@ -347,21 +359,29 @@ int RunLevel(IsotopeTables& tables, int32_t k) {
     }
     ChooseFirstIsotopes(tables);
     for (int32_t e = 0; e < work.entryCount; ++e) {
-        work.entries[e].substituted = 0;
+        IsotopeEntry& entry = work.entries[e];
+        entry.substituted = 0;
+        if (entry.isotopes == 1) {  // fixed for the whole level
+            entry.logPlacement = LogPlacement(work, entry);
+            FirstAssignment(work, entry, tables.IsotopeChoice + entry.firstNucleus);
+        }
     }
     PlaceGreedily(work, 0, k);
     int result = 0;
+    int32_t changed = 0;
     do {
+        StartPlacement(tables, changed);
         double logFixed = 0.0;
         int32_t massFixed = 0;
-        StartPlacement(tables, logFixed, massFixed);
+        ListWheels(work, logFixed, massFixed);
         if (RunPlacement(tables, logFixed, massFixed)) {
             result = 1;
         }
         if (work.peaksOverflowed) {
             return 0;
         }
-    } while (NextPlacement(work));
+        changed = NextPlacement(work);
+    } while (changed >= 0);
     return result;
 }
 
