@@ -99,6 +99,7 @@ void ReadingAndMassPercent(benchmark::State& state) {
 // Prints, after the runs, each formula's times side by side with the ratios to the engine.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

@@ -58,6 +58,11 @@ void ReadEntries(IsotopeWork& work) {
             // contribute 0 rather than a non-number; exp of the sum is 0 all the same.
             entry.logAbundance[i] = row.abundance > 0.0 ? std::log(row.abundance) : -1e300;
         }
+        for (int32_t i = 1; i < entry.isotopes; ++i) {
+            const double from = IsotopeTable[token.firstIsotope + i - 1].abundance;
+            const double to = IsotopeTable[token.firstIsotope + i].abundance;
+            entry.raiseFactor[i] = from > 0.0 ? to / from : 0.0;
+        }
         if (entry.isotopes > 1) {
             work.eligible[work.eligibleCount++] = work.entryCount;
             work.eligibleNuclei += entry.nuclei;
@@ -245,8 +250,14 @@ void FirstAssignment(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choi
     entry.firstMass = entry.mass;
 }
 
-// Turns one wheel; false when it was exhausted and has returned to its first assignment.
-bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
+enum class Turn {
+    Raised,     // x_1 rose by one: one nucleus moved from isotope v to v + 1
+    Carried,    // a later x_p rose, and the ones before it took its value
+    Exhausted,  // back to the first assignment
+};
+
+// Turns one wheel. The log weight is left to the caller, except on exhaustion.
+Turn TurnWheel(IsotopeEntry& entry, int32_t* x) {
     const int32_t m = entry.isotopes;
     const int32_t s = entry.substituted;
     int32_t p = 0;
@@ -261,7 +272,7 @@ bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
         entry.carrying[2] = s;
         entry.logWeight = entry.firstLogWeight;
         entry.mass = entry.firstMass;
-        return false;
+        return Turn::Exhausted;
     }
     // x[0] ... x[p-1] are m; all of x[0] ... x[p] take x[p] + 1.
     const int32_t value = x[p] + 1;
@@ -273,8 +284,23 @@ bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
     for (int32_t j = 0; j <= p; ++j) {
         x[j] = value;
     }
-    entry.logWeight = LogWeight(work, entry);
-    return true;
+    return p == 0 ? Turn::Raised : Turn::Carried;
+}
+
+// The weight of the fastest wheel after a turn. A raise multiplies the previous weight by
+// h_v/(h_{v+1} + 1) * a_{v+1}/a_v, which saves the exp of the evaluation; raises in a row
+// number fewer than m - 1, so the rounding of these few products stays near 1e-14. Other
+// turns, and weights near the end of the double range, start again from the logarithm.
+double WeightAfterTurn(const IsotopeWork& work, IsotopeEntry& entry, const int32_t* x, Turn turn,
+                       double weight) {
+    if (turn == Turn::Raised && weight > 1e-290) {
+        const int32_t v = x[0] - 1;
+        return weight * entry.raiseFactor[v] * (entry.carrying[v] + 1) / entry.carrying[v + 1];
+    }
+    if (turn != Turn::Exhausted) {
+        entry.logWeight = LogWeight(work, entry);
+    }
+    return std::exp(entry.logWeight);
 }
 
 // Sets IsotopeChoice and the eligible entries from position `changed` on to their first
@@ -329,19 +355,25 @@ bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
             logRest += work.entries[work.wheels[w]].logWeight;
             massRest += work.entries[work.wheels[w]].mass;
         }
+        const double rest = std::exp(logRest);
+        double weight = std::exp(fastest.logWeight);
+        Turn turn = Turn::Raised;
         do {
             TakeStep();
-            if (Merge(tables, massRest + fastest.mass, std::exp(logRest + fastest.logWeight))) {
+            if (Merge(tables, massRest + fastest.mass, rest * weight)) {
                 significant = true;
             }
             if (work.peaksOverflowed) {
                 return false;
             }
-        } while (TurnWheel(work, fastest, fastestChoice));
+            turn = TurnWheel(fastest, fastestChoice);
+            weight = WeightAfterTurn(work, fastest, fastestChoice, turn, weight);
+        } while (turn != Turn::Exhausted);
         int32_t w = 1;
         while (w < work.wheelCount) {
             IsotopeEntry& entry = work.entries[work.wheels[w]];
-            if (TurnWheel(work, entry, tables.IsotopeChoice + entry.firstNucleus)) {
+            if (TurnWheel(entry, tables.IsotopeChoice + entry.firstNucleus) != Turn::Exhausted) {
+                entry.logWeight = LogWeight(work, entry);
                 break;
             }
             ++w;

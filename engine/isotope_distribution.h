@@ -25,8 +25,9 @@ struct IsotopeEntry {
     int32_t isotopes;                               // m
     int32_t massNumber[MaxIsotopesPerElement + 1];  // by isotope number 1 ... m
     double logAbundance[MaxIsotopesPerElement + 1];
-    int32_t substituted;                          // s: its first s nuclei carry isotopes 2 ... m
-    int32_t carrying[MaxIsotopesPerElement + 1];  // h_i: nuclei that carry isotope i
+    double raiseFactor[MaxIsotopesPerElement + 1];  // by i: a_{i+1} / a_i
+    int32_t substituted;                            // s: its first s nuclei carry isotopes 2 ... m
+    int32_t carrying[MaxIsotopesPerElement + 1];    // h_i: nuclei that carry isotope i
     double logPlacement;    // log of n!/(n-s)! * a_1^(n-s), fixed within a placement
     double logWeight;       // log of the entry's share of the probability
     int32_t mass;           // the entry's share of the mass number
