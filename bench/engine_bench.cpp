@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,10 +11,9 @@
 
 #include "bench/isospec_oracle.h"
 #include "bench/isotope_baseline.h"
+#include "engine/calculation_pipeline.h"
 #include "engine/isotope_distribution.h"
 #include "engine/mass_calculation.h"
-#include "engine/token_table.h"
-#include "tests/engine/formula_reading.h"
 
 namespace {
 
@@ -28,8 +28,12 @@ const char* const kEverydayFormulas[] = {
     "PhCH2Cl",  "Fe2O3",       "KMnO4",
 };
 
+std::string NoUserSymbols(std::string_view) {
+    return {};
+}
+
 void ReadOrFail(benchmark::State& state, const char* formula) {
-    if (!engine::reading::ReadPlain(formula).ok()) {
+    if (engine::ReadFormula(formula, NoUserSymbols).outcome != engine::ReadOutcome::Read) {
         state.SkipWithError("formula does not read");
     }
     engine::CountNuclei();
@@ -74,24 +78,18 @@ void IsotopesIsoSpec(benchmark::State& state, const char* formula) {
     state.counters["peaks"] = static_cast<double>(bins);
 }
 
+// What one mass percent calculation costs, rows formatted, as the window and valdron-calc do it.
 void ReadingAndMassPercent(benchmark::State& state) {
-    double sum = 0;
+    auto tables = std::make_unique<engine::IsotopeTables>();
+    std::size_t rowBytes = 0;
     for (auto _ : state) {
         for (const char* formula : kEverydayFormulas) {
-            engine::reading::ReadPlain(formula);
-            int32_t massNumber = 0;
-            const double molarMass = engine::ComputeMolarMass(massNumber);
-            for (int entry = 0;
-                 entry < engine::TokenTableSize && engine::TokenTable[entry].symbolIndex >= 0;
-                 ++entry) {
-                if (engine::TokenTable[entry].count > 0) {
-                    sum += engine::ComputeMassPercent(entry, engine::TokenTable[entry].symbolIndex,
-                                                      molarMass);
-                }
-            }
-            engine::CountNuclei();
+            const engine::FormulaReading reading = engine::ReadFormula(formula, NoUserSymbols);
+            engine::ListResults(
+                engine::CalcMode::MassPercent, reading.molarMass, *tables, [] { return false; },
+                [](int32_t, int32_t) {}, [&](const char* row) { rowBytes += std::strlen(row); });
         }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(rowBytes);
     }
     state.SetItemsProcessed(state.iterations() * std::size(kEverydayFormulas));
 }
