@@ -21,6 +21,7 @@ struct Application::Impl {
     int exitCode = 0;
     bool quitRequested = false;
     int pumpDepth = 0;
+    std::function<void(Dialog&)> dialogShown;
 };
 
 Application::Application() : m_impl(std::make_unique<Impl>()) {
@@ -52,6 +53,16 @@ Prompts& Application::GetPrompts() {
 
 void Application::MessageBox(std::string_view text) {
     m_impl->prompts->ShowMessage(m_impl->name, text);
+}
+
+void Application::SetDialogShownHook(std::function<void(Dialog&)> hook) {
+    m_impl->dialogShown = std::move(hook);
+}
+
+void Application::DialogShown(Dialog& dialog) {
+    // A copy: the hook may install another one while it runs.
+    if (std::function<void(Dialog&)> hook = m_impl->dialogShown)
+        hook(dialog);
 }
 
 int Application::Run() {
