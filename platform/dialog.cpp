@@ -115,6 +115,13 @@ void Dialog::SetShownHandler(std::function<void()> handler) {
     m_modal->onShown = std::move(handler);
 }
 
+Rect Dialog::GetWindowRect() const {
+    if (!m_modal->widget)
+        return {};
+    const QRect r = m_modal->widget->frameGeometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 Application* Dialog::App() const {
     return m_modal->app;
 }

@@ -33,6 +33,8 @@ class Dialog : public ControlHost {
     void SetShownHandler(std::function<void()> handler);
 
     std::string Caption() const;
+    // On the screen, decorations included.
+    Rect GetWindowRect() const;
     // The application of the owner; null for a dialog without one.
     Application* App() const;
 
