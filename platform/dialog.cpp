@@ -42,6 +42,9 @@ std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, QWi
                                                std::function<void()> onCancel) {
     auto impl = std::make_unique<ControlHost::Impl>();
     auto* widget = new DialogWidget(parent, std::move(onCancel));
+    // A caption with only the close box: a dialog is neither minimized nor maximized.
+    widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     widget->setWindowTitle(ToQt(dialog.caption ? dialog.caption : ""));
     widget->setModal(true);
     impl->Build(widget, dialog);
