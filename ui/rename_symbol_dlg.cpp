@@ -12,9 +12,6 @@ using platform::ControlKind;
 using platform::kNoControlId;
 namespace s = platform;
 
-// The longest name the New Name field hands over; longer ones fail the length rule anyway.
-constexpr std::size_t kMaxNameText = 255;
-
 constexpr platform::ControlTemplate kControls[] = {
     {kNoControlId, ControlKind::Static, "Old Name:", s::kStyleNone, 15, 12, 50, 8},
     {IDC_RENAME_OLDNAME, ControlKind::Edit, "", s::kReadOnly | s::kBorder | s::kAutoHScroll, 67, 10,

@@ -10,6 +10,10 @@ namespace ui {
 
 class CVdApp;
 
+// The longest text a name field of the symbol dialogs hands over; longer names fail the length
+// rule anyway.
+inline constexpr std::size_t kMaxNameText = 255;
+
 class CRenameSymbolDlg {
   public:
     CRenameSymbolDlg(CVdApp& app, platform::Dialog& owner);

@@ -15,9 +15,6 @@ using platform::ControlKind;
 using platform::kNoControlId;
 namespace s = platform;
 
-// The longest name the Name field hands over; longer ones fail the length rule anyway.
-constexpr std::size_t kMaxNameText = 255;
-
 constexpr std::string_view kNoRowToRename = "No User-Defined Symbol selected !";
 constexpr std::string_view kNoRowToDelete = "No User-Defined Symbol Selected !";
 
@@ -137,14 +134,20 @@ void CUserSymbolDlg::OnOK() {
     ShowCount();
 }
 
-void CUserSymbolDlg::OnRename() {
+int CUserSymbolDlg::SelectedRow(std::string_view noSelection) {
+    // With the list empty the buttons are disabled, and nothing is said.
     if (m_count == 0)
-        return;
+        return -1;
     const int selected = m_symbolList.GetCurSel();
-    if (selected < 0) {
-        Refuse(kNoRowToRename);
+    if (selected < 0)
+        Refuse(noSelection);
+    return selected;
+}
+
+void CUserSymbolDlg::OnRename() {
+    const int selected = SelectedRow(kNoRowToRename);
+    if (selected < 0)
         return;
-    }
     const std::string row = m_symbolList.GetList().GetText(selected);
     const std::string oldName(NameOf(row));
     CRenameSymbolDlg rename(m_app, m_dialog);
@@ -160,13 +163,9 @@ void CUserSymbolDlg::OnRename() {
 }
 
 void CUserSymbolDlg::OnDelete() {
-    if (m_count == 0)
+    const int selected = SelectedRow(kNoRowToDelete);
+    if (selected < 0)
         return;
-    const int selected = m_symbolList.GetCurSel();
-    if (selected < 0) {
-        Refuse(kNoRowToDelete);
-        return;
-    }
     const std::string row = m_symbolList.GetList().GetText(selected);
     m_app.UserSymbols().DeleteUserSymbol(NameOf(row));
     m_symbolList.DeleteString(selected);

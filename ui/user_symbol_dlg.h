@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "controls/column_list_box.h"
 #include "platform/dialog.h"
@@ -33,6 +34,8 @@ class CUserSymbolDlg {
     void OnDelete();
     void OnCloseButton();
 
+    // The selected row; -1 when there is none, which the user is told unless the list is empty.
+    int SelectedRow(std::string_view noSelection);
     void ShowCount();
     void Refuse(std::string_view message);
 
