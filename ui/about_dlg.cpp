@@ -16,15 +16,16 @@ constexpr platform::ControlTemplate kControls[] = {
     {IDC_ABOUT_PICTURE, ControlKind::PushButton, "VD32", s::kTabStop | s::kDefaultButton, 151, 4,
      14, 16},
     {kNoControlId, ControlKind::BlackFrame, "", s::kStyleNone, 5, 27, 170, 83},
-    {kNoControlId, ControlKind::Static, "Copyright (C) 1994-2026 The VALDRON Authors",
-     s::kAlignCenter, 10, 47, 160, 8},
+    {kNoControlId, ControlKind::Static, "Copyright (C) 2026 The VALDRON Authors", s::kAlignCenter,
+     10, 47, 160, 8},
     {kNoControlId, ControlKind::Static, "[VERSION FOR 32BIT-WINDOWS]", s::kAlignCenter, 9, 59, 160,
      8},
     {kNoControlId, ControlKind::Static, "-->  program to calculate mol masses  <--",
      s::kAlignCenter, 9, 70, 160, 8},
-    {kNoControlId, ControlKind::Static,
-     "Comments, wishes and bug reports are welcome:", s::kAlignCenter, 10, 87, 160, 8},
-    {kNoControlId, ControlKind::Static, "valdron@example.org", s::kAlignCenter, 9, 99, 160, 8},
+    {kNoControlId, ControlKind::Static, "Comments, wishes and bug reports are welcome",
+     s::kAlignCenter, 10, 87, 160, 8},
+    {kNoControlId, ControlKind::Static, "through the VALDRON issue tracker.", s::kAlignCenter, 9,
+     99, 160, 8},
 };
 
 constexpr platform::DialogTemplate kAboutBox{

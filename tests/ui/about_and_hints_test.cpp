@@ -22,11 +22,11 @@ using ui_test::ScratchProfile;
 
 const std::vector<std::string> kAboutTexts = {
     "V A L D R O N 3 2   v1.60",
-    "Copyright (C) 1994-2026 The VALDRON Authors",
+    "Copyright (C) 2026 The VALDRON Authors",
     "[VERSION FOR 32BIT-WINDOWS]",
     "-->  program to calculate mol masses  <--",
-    "Comments, wishes and bug reports are welcome:",
-    "valdron@example.org",
+    "Comments, wishes and bug reports are welcome",
+    "through the VALDRON issue tracker.",
 };
 
 const std::vector<std::string> kHintsTexts = {
