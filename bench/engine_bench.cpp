@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/isospec_oracle.h"
+#include "bench/reference_distribution.h"
 #include "bench/isotope_baseline.h"
 #include "engine/calculation_pipeline.h"
 #include "engine/isotope_distribution.h"

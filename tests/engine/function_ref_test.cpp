@@ -8,9 +8,13 @@
 
 namespace {
 
-std::string Twice(std::string_view text) { return std::string(text) + std::string(text); }
+std::string Twice(std::string_view text) {
+    return std::string(text) + std::string(text);
+}
 
-int Apply(engine::FunctionRef<int(int)> hook, int value) { return hook(value); }
+int Apply(engine::FunctionRef<int(int)> hook, int value) {
+    return hook(value);
+}
 
 TEST(FunctionRef, CallsPlainFunctionsPointersAndLambdasWithState) {
     engine::FunctionRef<std::string(std::string_view)> plain = Twice;

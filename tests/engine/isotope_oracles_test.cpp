@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/isospec_oracle.h"
+#include "bench/reference_distribution.h"
 #include "engine/element_table.h"
 #include "engine/isotope_distribution.h"
 #include "engine/isotope_table.h"
