@@ -20,6 +20,7 @@ struct Application::Impl {
     std::unique_ptr<Prompts> prompts;
     int exitCode = 0;
     bool quitRequested = false;
+    bool running = false;
     int pumpDepth = 0;
 };
 
@@ -57,13 +58,19 @@ void Application::MessageBox(std::string_view text) {
 int Application::Run() {
     if (m_impl->quitRequested)
         return m_impl->exitCode;
-    return QApplication::exec();
+    m_impl->running = true;
+    const int code = QApplication::exec();
+    m_impl->running = false;
+    return code;
 }
 
 void Application::Quit(int exitCode) {
     m_impl->exitCode = exitCode;
     m_impl->quitRequested = true;
-    QApplication::exit(exitCode);
+    // Outside the loop the toolkit would keep the request and end every later modal loop at
+    // once, including the dialogs of a program started afterwards in the same process.
+    if (m_impl->running)
+        QApplication::exit(exitCode);
 }
 
 bool Application::QuitRequested() const {
