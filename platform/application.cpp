@@ -22,6 +22,7 @@ struct Application::Impl {
     bool quitRequested = false;
     bool running = false;
     int pumpDepth = 0;
+    std::function<void(Dialog&)> dialogShown;
 };
 
 Application::Application() : m_impl(std::make_unique<Impl>()) {
@@ -55,6 +56,16 @@ void Application::MessageBox(std::string_view text) {
     m_impl->prompts->ShowMessage(m_impl->name, text);
 }
 
+void Application::SetDialogShownHook(std::function<void(Dialog&)> hook) {
+    m_impl->dialogShown = std::move(hook);
+}
+
+void Application::DialogShown(Dialog& dialog) {
+    // A copy: the hook may install another one while it runs.
+    if (std::function<void(Dialog&)> hook = m_impl->dialogShown)
+        hook(dialog);
+}
+
 int Application::Run() {
     if (m_impl->quitRequested)
         return m_impl->exitCode;
@@ -68,7 +79,7 @@ void Application::Quit(int exitCode) {
     m_impl->exitCode = exitCode;
     m_impl->quitRequested = true;
     // Outside the loop the toolkit would keep the request and end every later modal loop at
-    // once, including the dialogs of a program started afterwards in the same process.
+    // once, so that no dialog of a later run in this process could be shown.
     if (m_impl->running)
         QApplication::exit(exitCode);
 }

@@ -1,6 +1,5 @@
 #include "platform/dialog.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QMainWindow>
@@ -9,6 +8,7 @@
 #include <QTimer>
 #include <utility>
 
+#include "platform/application.h"
 #include "platform/control_host_impl.h"
 #include "platform/frame_window.h"
 #include "platform/frame_window_impl.h"
@@ -22,7 +22,6 @@ class DialogWidget : public QDialog {
     DialogWidget(QWidget* parent, std::function<void()> onCancel)
         : QDialog(parent), m_onCancel(std::move(onCancel)) {}
 
-    Dialog* dialog = nullptr;
     std::function<void(Surface&)> onPaint;
 
     // The paint handler runs from the event queue rather than inside paintEvent: the toolkit
@@ -89,17 +88,20 @@ struct Dialog::Modal {
     QPointer<DialogWidget> widget;
     std::function<void()> onInit;
     std::function<void()> onShown;
+    Application* app = nullptr;
     bool ended = false;
     int code = kIdCancel;
 };
 
 namespace {
 
-std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, FrameWindow* owner,
+std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, QWidget* parent,
                                                std::function<void()> onCancel) {
     auto impl = std::make_unique<ControlHost::Impl>();
-    QWidget* parent = owner ? detail::FrameWidgetOf(*owner) : nullptr;
     auto* widget = new DialogWidget(parent, std::move(onCancel));
+    // A caption with only the close box: a dialog is neither minimized nor maximized.
+    widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     widget->setWindowTitle(ToQt(dialog.caption ? dialog.caption : ""));
     widget->setModal(true);
     impl->Build(widget, dialog);
@@ -109,11 +111,23 @@ std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, Fra
 }  // namespace
 
 Dialog::Dialog(const DialogTemplate& dialog, FrameWindow* owner)
-    : ControlHost(
-          BuildDialog(dialog, owner, [this] { host().Notify(kIdCancel, Notification::Clicked); })),
+    : ControlHost(BuildDialog(dialog, owner ? detail::FrameWidgetOf(*owner) : nullptr,
+                              [this] { host().Notify(kIdCancel, Notification::Clicked); })),
       m_modal(std::make_unique<Modal>()) {
+    m_modal->app = owner ? &owner->App() : nullptr;
+    InstallEndButtons();
+}
+
+Dialog::Dialog(const DialogTemplate& dialog, Dialog& owner)
+    : ControlHost(BuildDialog(dialog, owner.host().root.data(),
+                              [this] { host().Notify(kIdCancel, Notification::Clicked); })),
+      m_modal(std::make_unique<Modal>()) {
+    m_modal->app = owner.App();
+    InstallEndButtons();
+}
+
+void Dialog::InstallEndButtons() {
     m_modal->widget = static_cast<DialogWidget*>(host().root.data());
-    m_modal->widget->dialog = this;
     for (int id : {kIdOk, kIdCancel}) {
         SetNotifyHandler(id, Notification::Clicked, [this, id] { EndDialog(id); });
     }
@@ -128,10 +142,17 @@ int Dialog::DoModal() {
         m_modal->onInit();
     if (m_modal->ended || !m_modal->widget)
         return m_modal->code;
-    if (QWidget* first = host().FirstTabStop())
-        first->setFocus(Qt::TabFocusReason);
-    if (m_modal->onShown)
-        QTimer::singleShot(0, m_modal->widget, [this] { m_modal->onShown(); });
+    // As the window system does when the initialisation has not placed the focus itself.
+    if (!m_modal->widget->focusWidget()) {
+        if (QWidget* first = host().FirstTabStop())
+            first->setFocus(Qt::TabFocusReason);
+    }
+    QTimer::singleShot(0, m_modal->widget, [this] {
+        if (m_modal->onShown)
+            m_modal->onShown();
+        if (m_modal->app && !m_modal->ended)
+            m_modal->app->DialogShown(*this);
+    });
     m_modal->widget->exec();
     return m_modal->code;
 }
@@ -152,6 +173,17 @@ void Dialog::SetInitHandler(std::function<void()> handler) {
 }
 void Dialog::SetShownHandler(std::function<void()> handler) {
     m_modal->onShown = std::move(handler);
+}
+
+Rect Dialog::GetWindowRect() const {
+    if (!m_modal->widget)
+        return {};
+    const QRect r = m_modal->widget->frameGeometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Application* Dialog::App() const {
+    return m_modal->app;
 }
 
 std::string Dialog::Caption() const {
@@ -203,11 +235,6 @@ Color Dialog::PixelAt(Point client) const {
     if (!shown.valid(client.x, client.y))
         return kBlack;
     return FromQColor(QColor::fromRgb(shown.pixel(client.x, client.y)));
-}
-
-Dialog* ActiveModalDialog() {
-    auto* widget = dynamic_cast<DialogWidget*>(QApplication::activeModalWidget());
-    return widget ? widget->dialog : nullptr;
 }
 
 }  // namespace platform

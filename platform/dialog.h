@@ -10,12 +10,15 @@
 
 namespace platform {
 
+class Application;
 class FrameWindow;
 
 class Dialog : public ControlHost {
   public:
     // The dialog is centred over its owner, which it blocks while shown; owner may be null.
     Dialog(const DialogTemplate& dialog, FrameWindow* owner);
+    // A dialog that another dialog opens, centred over that one.
+    Dialog(const DialogTemplate& dialog, Dialog& owner);
     ~Dialog() override;
 
     // Runs the initialisation handler, shows the dialog and returns the code handed to EndDialog
@@ -24,12 +27,17 @@ class Dialog : public ControlHost {
     void EndDialog(int code);
     bool IsShown() const;
 
-    // Before the dialog appears: fill the controls.
+    // Before the dialog appears: fill the controls. When the handler gives a control the focus,
+    // the control keeps it; otherwise the first tab stop gets it.
     void SetInitHandler(std::function<void()> handler);
     // Once it is on the screen and taking input; tests drive the dialog from here.
     void SetShownHandler(std::function<void()> handler);
 
     std::string Caption() const;
+    // On the screen, decorations included.
+    Rect GetWindowRect() const;
+    // The application of the owner; null for a dialog without one.
+    Application* App() const;
 
     // The handler paints the client area on a surface whose background is already erased. It
     // runs right after the request, outside the toolkit's own painting, so that it may ask the
@@ -49,11 +57,10 @@ class Dialog : public ControlHost {
     Color PixelAt(Point client) const;
 
   private:
+    void InstallEndButtons();
+
     struct Modal;
     std::unique_ptr<Modal> m_modal;
 };
-
-// The modal dialog that takes the user's input now (the innermost one); null when none is shown.
-Dialog* ActiveModalDialog();
 
 }  // namespace platform

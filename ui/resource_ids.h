@@ -49,4 +49,21 @@ inline constexpr int IDC_GRID = 1033;
 inline constexpr int IDC_METAFILE = 1034;
 inline constexpr int IDC_PEAKLIST = 3074;
 
+// The About box, the hints and the two dialogs of the user-defined symbols.
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_HINTS = 105;
+inline constexpr int IDD_USERSYMBOLS = 107;
+inline constexpr int IDD_RENAMESYMBOL = 108;
+inline constexpr int IDC_ABOUT_PICTURE = 1003;
+inline constexpr int IDC_SYMBOL_NAME = 1009;
+inline constexpr int IDC_SYMBOL_FORMULA = 1010;
+inline constexpr int IDC_SYMBOL_RENAME = 1012;
+inline constexpr int IDC_SYMBOL_DELETE = 1013;
+inline constexpr int IDC_SYMBOL_COUNT = 1015;
+inline constexpr int IDC_SYMBOL_CLOSE = 1016;
+inline constexpr int IDC_SYMBOL_LIST = 3075;
+// In the rename dialog the two fields are the other way round.
+inline constexpr int IDC_RENAME_OLDNAME = 1009;
+inline constexpr int IDC_RENAME_NEWNAME = 1010;
+
 }  // namespace ui

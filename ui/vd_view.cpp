@@ -7,6 +7,7 @@
 #include "ui/isotope_diagram_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/resource_ids.h"
+#include "ui/user_symbol_dlg.h"
 #include "ui/vd_app.h"
 
 namespace ui {
@@ -34,6 +35,7 @@ CVdView::~CVdView() = default;
 bool CVdView::Create() {
     m_form = std::make_unique<platform::FormView>(m_frame.Window(), MainFormTemplate());
     m_form->SetDestroyHandler([this] { OnDestroy(); });
+    m_frame.Window().Commands().Add(ID_OPTIONS_USERSYMBOLS, [this] { OnUserSymbols(); });
     // Allocated once for the whole run, so that no calculation allocates; without them the view
     // cannot be made.
     m_pIsotopeTables.reset(new (std::nothrow) engine::IsotopeTables{});
@@ -100,6 +102,14 @@ void CVdView::LoadExactMass() {
     const bool exact = m_app.GetProfileInt(kOptionsSection, kExactMassKey, 0) != 0;
     m_form->SetCheck(IDC_EXACT, exact);
     m_frame.Window().CheckMenuItem(ID_OPTIONS_EXACTMASS, exact);
+}
+
+void CVdView::OnUserSymbols() {
+    CUserSymbolDlg dlg(m_app, m_frame.Window());
+    // The formula after the user-defined symbols in it were replaced, as it was calculated.
+    dlg.m_formula = m_bResultsPresent ? m_szResultFormula : std::string();
+    // Whatever happened there counts from the next calculation on; the results stay.
+    dlg.DoModal();
 }
 
 void CVdView::OnDestroy() {

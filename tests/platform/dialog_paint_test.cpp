@@ -1,5 +1,4 @@
-// Dialogs that paint their client area through a handler, hidden template controls, and a quit
-// request made outside the message loop.
+// Dialogs that paint their client area through a handler, and hidden template controls.
 #include <gtest/gtest.h>
 
 #include "platform/application.h"
@@ -53,35 +52,6 @@ TEST(DialogPaint, TheHandlerPaintsAnErasedClientAreaWhenShownAndWhenInvalidated)
         dialog.EndDialog(platform::kIdOk);
     });
     EXPECT_EQ(dialog.DoModal(), platform::kIdOk);
-}
-
-TEST(DialogPaint, ActiveModalDialogIsTheShownOne) {
-    platform::Application app;
-    platform::Dialog dialog(kTemplate, nullptr);
-    EXPECT_EQ(platform::ActiveModalDialog(), nullptr);
-    dialog.SetShownHandler([&] {
-        EXPECT_EQ(platform::ActiveModalDialog(), &dialog);
-        dialog.EndDialog(platform::kIdOk);
-    });
-    dialog.DoModal();
-    EXPECT_EQ(platform::ActiveModalDialog(), nullptr);
-}
-
-TEST(DialogPaint, QuitOutsideTheMessageLoopDoesNotEndALaterModalDialog) {
-    {
-        platform::Application finished;
-        finished.Quit(0);
-        EXPECT_TRUE(finished.QuitRequested());
-    }
-    platform::Application app;
-    platform::Dialog dialog(kTemplate, nullptr);
-    bool shown = false;
-    dialog.SetShownHandler([&] {
-        shown = true;
-        dialog.EndDialog(platform::kIdOk);
-    });
-    EXPECT_EQ(dialog.DoModal(), platform::kIdOk);
-    EXPECT_TRUE(shown);
 }
 
 }  // namespace

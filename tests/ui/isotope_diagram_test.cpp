@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_script.h"
 #include "engine/calculation_pipeline.h"
 #include "export/diagram_files.h"
 #include "platform/dialog.h"
@@ -52,8 +53,7 @@ class AnsweringPrompts : public platform::Prompts {
     }
 };
 
-// A test-only command that drives whatever modal dialog is up when it runs.
-constexpr int kDriveDialog = 40001;
+constexpr const char* kCaption = "ISOTOPE DISTRIBUTION DIAGRAM";
 
 struct Program {
     ScratchProfile profile;
@@ -85,24 +85,26 @@ struct Program {
         View().m_bResultsPresent = 1;
     }
 
-    // Runs Display Isotope Distribution; `drive` gets the dialog once it is up and must close it.
-    // Says whether a dialog was shown.
+    // Runs Display Isotope Distribution, which must show the dialog; `drive` gets it once it is up
+    // and painted, and must close it. Says whether it was shown.
     bool Display(const std::function<void(platform::Dialog&)>& drive) {
         bool shown = false;
-        platform::FrameWindow& frame = program->Frame();
-        frame.Commands().Add(kDriveDialog, [&] {
-            platform::Dialog* dialog = platform::ActiveModalDialog();
-            if (dialog == nullptr)
-                return;
-            shown = true;
-            program->Platform().PumpMessages();  // the first paint
-            drive(*dialog);
-        });
-        frame.PostCommand(kDriveDialog);
-        EXPECT_TRUE(frame.ExecuteCommand(ID_COMMANDS_DISPLAYISOTOPE));
-        frame.Commands().Remove(kDriveDialog);
-        program->Platform().PumpMessages();  // a drive that never ran must not run later
+        {
+            ui_test::DialogScript script(program->Platform());
+            script.Then(kCaption, [&](platform::Dialog& dialog) {
+                shown = true;
+                program->Platform().PumpMessages();  // the first paint
+                drive(dialog);
+            });
+            EXPECT_TRUE(program->Frame().ExecuteCommand(ID_COMMANDS_DISPLAYISOTOPE));
+        }
         return shown;
+    }
+
+    // Runs the command where it must show no dialog; one that appears fails the test.
+    void DisplayShowsNothing() {
+        ui_test::DialogScript script(program->Platform());
+        EXPECT_TRUE(program->Frame().ExecuteCommand(ID_COMMANDS_DISPLAYISOTOPE));
     }
 
     // Presses a button and lets the paint it asks for happen.
@@ -152,7 +154,7 @@ TEST(DisplayIsotope, WithoutAPeakToDrawNoDialogAndNoGridWritten) {
     Program p;
     // Flag set, but no distribution was ever computed: every slot has intensity 0.
     p.View().m_bIsotopePresent = 1;
-    EXPECT_FALSE(p.Display([](platform::Dialog& dialog) { dialog.EndDialog(platform::kIdOk); }));
+    p.DisplayShowsNothing();
     EXPECT_EQ(p.profile.Find("Options", "Grid"), std::nullopt);
 
     p.View().m_bIsotopePresent = 0;
