@@ -6,6 +6,7 @@
 
 #include "platform/control_host.h"
 #include "platform/dialog_template.h"
+#include "platform/surface.h"
 
 namespace platform {
 
@@ -37,6 +38,23 @@ class Dialog : public ControlHost {
     Rect GetWindowRect() const;
     // The application of the owner; null for a dialog without one.
     Application* App() const;
+
+    // The handler paints the client area on a surface whose background is already erased. It
+    // runs right after the request, outside the toolkit's own painting, so that it may ask the
+    // user a question (a file name) before it draws; the window shows the finished picture.
+    void SetPaintHandler(std::function<void(Surface&)> handler);
+    // Erases the client area and has the paint handler draw it again.
+    void Invalidate();
+
+    // Over the owner, or over the screen when there is none; later showings keep the place.
+    void CenterWindow();
+    // The client area on the screen. The toolkit knows the window's frame only once it is shown,
+    // so a dialog is measured and sized by its client area, the frame being the same on all sides.
+    Rect GetScreenRect() const;
+    // Keeps the position; the size stays fixed for the user.
+    void SetClientSize(Size size);
+    // A pixel of the client area as the user sees it, controls included.
+    Color PixelAt(Point client) const;
 
   private:
     void InstallEndButtons();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/form_template.h"
+#include "ui/isotope_diagram_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/resource_ids.h"
 #include "ui/user_symbol_dlg.h"
@@ -16,6 +17,7 @@ constexpr const char* kOptionsSection = "Options";
 constexpr const char* kHistorySection = "History";
 constexpr const char* kMassOrIsotopeKey = "MassOrIsotope";
 constexpr const char* kExactMassKey = "ExactMass";
+constexpr const char* kGridKey = "Grid";
 
 // Element, count and percent; or mass number, intensity and percent.
 constexpr controls::ColumnDef kResultColumns[] = {{5, 0}, {7, 0}, {8, 1}};
@@ -37,6 +39,7 @@ bool CVdView::Create() {
     // Allocated once for the whole run, so that no calculation allocates; without them the view
     // cannot be made.
     m_pIsotopeTables.reset(new (std::nothrow) engine::IsotopeTables{});
+    RegisterDiagramCommand();
     return m_pIsotopeTables != nullptr;
 }
 
@@ -119,6 +122,33 @@ void CVdView::OnDestroy() {
         m_app.WriteProfileString(kHistorySection, HistoryKey(i), entry);
     }
     m_pIsotopeTables.reset();
+}
+
+void CVdView::RegisterDiagramCommand() {
+    m_frame.Window().Commands().Add(
+        ID_COMMANDS_DISPLAYISOTOPE, [this] { OnDisplayIsotope(); },
+        [this] { return m_bIsotopePresent != 0; });
+}
+
+void CVdView::OnDisplayIsotope() {
+    CIsotopeDiagramDlg dlg(m_app.Platform(), &m_frame.Window());
+    const engine::IsotopeResult result = engine::ResultOf(*m_pIsotopeTables);
+    int drawable = 0;
+    for (std::size_t slot = 0; slot < kDiagramSlots; ++slot) {
+        dlg.m_nIntensity[slot] = result.intensities[slot];
+        dlg.m_nMass[slot] = result.masses[slot];
+        if (result.intensities[slot] == -1)
+            break;
+        if (result.intensities[slot] > 0)
+            ++drawable;
+    }
+    dlg.m_strFormula = m_szResultFormula;
+    if (drawable == 0)
+        return;
+    dlg.m_bGrid = m_app.GetProfileInt(kOptionsSection, kGridKey, 1);
+    dlg.DoModal();
+    // Whichever way the dialog was closed, its grid follows every click.
+    m_app.WriteProfileInt(kOptionsSection, kGridKey, dlg.m_bGrid);
 }
 
 }  // namespace ui

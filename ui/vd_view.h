@@ -35,6 +35,9 @@ class CVdView {
     // The isotope engine's work tables; gone once the window is destroyed.
     engine::IsotopeTables* WorkTables() const { return m_pIsotopeTables.get(); }
 
+    // Display Isotope Distribution: the last isotope distribution in its diagram dialog.
+    void OnDisplayIsotope();
+
     controls::CResultListBox m_resultList;
     double m_dMass = 0;
     int m_bCanCalculate = 0;
@@ -54,6 +57,7 @@ class CVdView {
     void LoadCalcMode();
     void LoadExactMass();
     void OnDestroy();
+    void RegisterDiagramCommand();
 
     CVdApp& m_app;
     CMainFrame& m_frame;
