@@ -2,6 +2,7 @@
 // unlike std::function it never allocates, so a computation stays allocation-free.
 #pragma once
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -18,17 +19,31 @@ class FunctionRef<R(Args...)> {
     requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
              std::is_invocable_r_v<R, F&, Args...>) FunctionRef(F&& f)
     noexcept  // NOLINT: implicit by design, like a function pointer
-        : object_(const_cast<void*>(static_cast<const void*>(&f))),
-          call_([](void* object, Args... args) -> R {
-              return (*static_cast<std::remove_reference_t<F>*>(object))(
-                  std::forward<Args>(args)...);
-          }) {}
+    {
+        using Callable = std::remove_reference_t<F>;
+        if constexpr (std::is_function_v<Callable>) {
+            target_.function = reinterpret_cast<void (*)()>(&f);
+            call_ = [](Target target, Args... args) -> R {
+                return reinterpret_cast<Callable*>(target.function)(std::forward<Args>(args)...);
+            };
+        } else {
+            target_.object = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
+            call_ = [](Target target, Args... args) -> R {
+                return (*static_cast<Callable*>(target.object))(std::forward<Args>(args)...);
+            };
+        }
+    }
 
-    R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+    R operator()(Args... args) const { return call_(target_, std::forward<Args>(args)...); }
 
   private:
-    void* object_;
-    R (*call_)(void*, Args...);
+    // A function cannot be reached through void*, so a plain function is kept as a pointer.
+    union Target {
+        void* object;
+        void (*function)();
+    };
+    Target target_;
+    R (*call_)(Target, Args...);
 };
 
 }  // namespace engine

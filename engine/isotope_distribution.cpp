@@ -20,6 +20,21 @@ static_assert(IsotopeWork::PeakIndexSize > MaxPeaks);
 
 // --- What the TokenTable holds -----------------------------------------------------------
 
+void EnsureLogs(IsotopeWork& work, int32_t upTo) {
+    if (work.logCount == 0) {
+        work.logInteger[0] = 0.0;  // never read: no factor of 0 occurs
+        work.logFactorial[0] = 0.0;
+        work.logCount = 1;
+    }
+    for (int32_t v = work.logCount; v <= upTo; ++v) {
+        work.logInteger[v] = std::log(static_cast<double>(v));
+        work.logFactorial[v] = work.logFactorial[v - 1] + work.logInteger[v];
+    }
+    if (upTo >= work.logCount) {
+        work.logCount = upTo + 1;
+    }
+}
+
 void ReadEntries(IsotopeWork& work) {
     work.entryCount = 0;
     work.eligibleCount = 0;
@@ -39,7 +54,14 @@ void ReadEntries(IsotopeWork& work) {
         for (int32_t i = 1; i <= entry.isotopes; ++i) {
             const IsotopeRow& row = IsotopeTable[token.firstIsotope + i - 1];
             entry.massNumber[i] = row.massNumber;
-            entry.logAbundance[i] = std::log(row.abundance);
+            // An abundance of 0 takes a finite stand-in for log 0, so that 0 nuclei carrying it
+            // contribute 0 rather than a non-number; exp of the sum is 0 all the same.
+            entry.logAbundance[i] = row.abundance > 0.0 ? std::log(row.abundance) : -1e300;
+        }
+        for (int32_t i = 1; i < entry.isotopes; ++i) {
+            const double from = IsotopeTable[token.firstIsotope + i - 1].abundance;
+            const double to = IsotopeTable[token.firstIsotope + i].abundance;
+            entry.raiseFactor[i] = from > 0.0 ? to / from : 0.0;
         }
         if (entry.isotopes > 1) {
             work.eligible[work.eligibleCount++] = work.entryCount;
@@ -47,19 +69,7 @@ void ReadEntries(IsotopeWork& work) {
         }
         nucleus += entry.nuclei;
         ++work.entryCount;
-    }
-}
-
-void EnsureLogFactorials(IsotopeWork& work, int32_t upTo) {
-    if (work.logFactorialCount == 0) {
-        work.logFactorial[0] = 0.0;
-        work.logFactorialCount = 1;
-    }
-    for (int32_t v = work.logFactorialCount; v <= upTo; ++v) {
-        work.logFactorial[v] = work.logFactorial[v - 1] + std::log(static_cast<double>(v));
-    }
-    if (upTo >= work.logFactorialCount) {
-        work.logFactorialCount = upTo + 1;
+        EnsureLogs(work, entry.nuclei);
     }
 }
 
@@ -70,25 +80,30 @@ void EnsureLogFactorials(IsotopeWork& work, int32_t upTo) {
 // that depends on s only is summed from the s largest integers of n! (accurate, unlike a
 // difference of two large log factorials); the rest needs only factorials up to s.
 
-double LogPlacement(const IsotopeEntry& entry) {
+double LogPlacement(const IsotopeWork& work, const IsotopeEntry& entry) {
     const int32_t n = entry.nuclei;
     const int32_t s = entry.substituted;
     double sum = 0.0;
     for (int32_t v = n - s + 1; v <= n; ++v) {
-        sum += std::log(static_cast<double>(v));
+        sum += work.logInteger[v];
     }
     return sum + (n - s) * entry.logAbundance[1];
 }
 
 double LogWeight(const IsotopeWork& work, const IsotopeEntry& entry) {
-    double sum = entry.logPlacement;
-    for (int32_t i = 2; i <= entry.isotopes; ++i) {
-        const int32_t h = entry.carrying[i];
-        if (h > 0) {  // an abundance of 0 is -inf, which 0 nuclei must not multiply
-            sum += h * entry.logAbundance[i] - work.logFactorial[h];
-        }
+    // Two sums, so that the additions of a tin entry need not wait for each other.
+    double even = entry.logPlacement;
+    double odd = 0.0;
+    int32_t i = 2;
+    for (; i + 1 <= entry.isotopes; i += 2) {
+        even += entry.carrying[i] * entry.logAbundance[i] - work.logFactorial[entry.carrying[i]];
+        odd += entry.carrying[i + 1] * entry.logAbundance[i + 1] -
+               work.logFactorial[entry.carrying[i + 1]];
     }
-    return sum;
+    if (i <= entry.isotopes) {
+        even += entry.carrying[i] * entry.logAbundance[i] - work.logFactorial[entry.carrying[i]];
+    }
+    return even + odd;
 }
 
 int32_t EntryMass(const IsotopeEntry& entry) {
@@ -161,8 +176,7 @@ bool EvaluateChoice(IsotopeTables& tables) {
             ++entry.carrying[choice[j]];
         }
         entry.substituted = entry.nuclei - entry.carrying[1];
-        EnsureLogFactorials(work, entry.substituted);
-        entry.logPlacement = LogPlacement(entry);
+        entry.logPlacement = LogPlacement(work, entry);
         logP += LogWeight(work, entry);
         mass += EntryMass(entry);
     }
@@ -199,8 +213,9 @@ void PlaceGreedily(IsotopeWork& work, int32_t from, int32_t count) {
     }
 }
 
-// The next placement in decreasing lexicographic order; false when the level is complete.
-bool NextPlacement(IsotopeWork& work) {
+// The next placement in decreasing lexicographic order. Returns the first eligible position
+// whose s changed, or -1 when the level is complete.
+int32_t NextPlacement(IsotopeWork& work) {
     int32_t roomAfter = 0;
     for (int32_t t = work.eligibleCount - 1; t >= 0; --t) {
         IsotopeEntry& entry = work.entries[work.eligible[t]];
@@ -211,15 +226,16 @@ bool NextPlacement(IsotopeWork& work) {
             }
             --entry.substituted;
             PlaceGreedily(work, t + 1, freed);
-            return true;
+            return t;
         }
         roomAfter += entry.nuclei - entry.substituted;
     }
-    return false;
+    return -1;
 }
 
-// The first assignment of an entry: its substituted nuclei carry isotope 2.
-void ResetWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
+// An entry's first assignment: its substituted nuclei carry isotope 2. It is the only one of an
+// entry with two isotopes, and what a wheel returns to when exhausted.
+void FirstAssignment(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
     for (int32_t j = 0; j < entry.substituted; ++j) {
         choice[j] = 2;
     }
@@ -230,18 +246,33 @@ void ResetWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
     entry.carrying[2] += entry.substituted;
     entry.logWeight = LogWeight(work, entry);
     entry.mass = EntryMass(entry);
+    entry.firstLogWeight = entry.logWeight;
+    entry.firstMass = entry.mass;
 }
 
-// Turns one wheel; false when it was exhausted and has returned to its first assignment.
-bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
+enum class Turn {
+    Raised,     // x_1 rose by one: one nucleus moved from isotope v to v + 1
+    Carried,    // a later x_p rose, and the ones before it took its value
+    Exhausted,  // back to the first assignment
+};
+
+// Turns one wheel. The log weight is left to the caller, except on exhaustion.
+Turn TurnWheel(IsotopeEntry& entry, int32_t* x) {
     const int32_t m = entry.isotopes;
+    const int32_t s = entry.substituted;
     int32_t p = 0;
-    while (p < entry.substituted && x[p] == m) {
+    while (p < s && x[p] == m) {
         ++p;
     }
-    if (p == entry.substituted) {
-        ResetWheel(work, entry, x);
-        return false;
+    if (p == s) {  // all carry m
+        for (int32_t j = 0; j < s; ++j) {
+            x[j] = 2;
+        }
+        entry.carrying[m] = 0;
+        entry.carrying[2] = s;
+        entry.logWeight = entry.firstLogWeight;
+        entry.mass = entry.firstMass;
+        return Turn::Exhausted;
     }
     // x[0] ... x[p-1] are m; all of x[0] ... x[p] take x[p] + 1.
     const int32_t value = x[p] + 1;
@@ -253,35 +284,102 @@ bool TurnWheel(const IsotopeWork& work, IsotopeEntry& entry, int32_t* x) {
     for (int32_t j = 0; j <= p; ++j) {
         x[j] = value;
     }
-    entry.logWeight = LogWeight(work, entry);
-    return true;
+    return p == 0 ? Turn::Raised : Turn::Carried;
 }
 
-// Sets IsotopeChoice and the entries to the first assignment of the current placement, and
-// lists its wheels. Returns the log probability and mass of everything but the first wheel.
-void StartPlacement(IsotopeTables& tables, double& logRest, int32_t& massRest) {
+// The weight of the fastest wheel after a turn. A raise multiplies the previous weight by
+// h_v/(h_{v+1} + 1) * a_{v+1}/a_v, which saves the exp of the evaluation; raises in a row
+// number fewer than m - 1, so the rounding of these few products stays near 1e-14. Other
+// turns, and weights near the end of the double range, start again from the logarithm.
+double WeightAfterTurn(const IsotopeWork& work, IsotopeEntry& entry, const int32_t* x, Turn turn,
+                       double weight) {
+    if (turn == Turn::Raised && weight > 1e-290) {
+        const int32_t v = x[0] - 1;
+        return weight * entry.raiseFactor[v] * (entry.carrying[v] + 1) / entry.carrying[v + 1];
+    }
+    if (turn != Turn::Exhausted) {
+        entry.logWeight = LogWeight(work, entry);
+    }
+    return std::exp(entry.logWeight);
+}
+
+// Sets IsotopeChoice and the eligible entries from position `changed` on to their first
+// assignment in the current placement; the others are there already, since every wheel returns
+// to its first assignment when a placement ends.
+void StartPlacement(IsotopeTables& tables, int32_t changed) {
     IsotopeWork& work = tables.work;
-    work.wheelCount = 0;
-    logRest = 0.0;
-    massRest = 0;
-    for (int32_t e = 0; e < work.entryCount; ++e) {
-        IsotopeEntry& entry = work.entries[e];
+    for (int32_t position = changed; position < work.eligibleCount; ++position) {
+        IsotopeEntry& entry = work.entries[work.eligible[position]];
         int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
-        if (entry.isotopes > 1) {
-            for (int32_t j = entry.substituted; j < entry.nuclei && choice[j] != 1; ++j) {
-                choice[j] = 1;
-            }
-        } else {
-            entry.substituted = 0;
+        for (int32_t j = entry.substituted; j < entry.nuclei && choice[j] != 1; ++j) {
+            choice[j] = 1;
         }
-        entry.logPlacement = LogPlacement(entry);
-        ResetWheel(work, entry, choice);
-        if (entry.substituted > 0) {
+        entry.logPlacement = LogPlacement(work, entry);
+        FirstAssignment(work, entry, choice);
+    }
+}
+
+// Lists the wheels that can turn, those with s > 0 and more than two isotopes, and returns the
+// log probability and mass of the entries that stay fixed throughout the placement.
+void ListWheels(IsotopeWork& work, double& logFixed, int32_t& massFixed) {
+    work.wheelCount = 0;
+    logFixed = 0.0;
+    massFixed = 0;
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        const IsotopeEntry& entry = work.entries[e];
+        if (entry.substituted > 0 && entry.isotopes > 2) {
             work.wheels[work.wheelCount++] = e;
+        } else {
+            logFixed += entry.logWeight;
+            massFixed += entry.mass;
         }
-        if (entry.substituted == 0 || work.wheelCount > 1) {
-            logRest += entry.logWeight;
-            massRest += entry.mass;
+    }
+}
+
+// Evaluates every assignment of the current placement, the first wheel turning fastest.
+bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
+    IsotopeWork& work = tables.work;
+    if (work.wheelCount == 0) {
+        TakeStep();
+        return Merge(tables, massFixed, std::exp(logFixed));
+    }
+    bool significant = false;
+    IsotopeEntry& fastest = work.entries[work.wheels[0]];
+    int32_t* fastestChoice = tables.IsotopeChoice + fastest.firstNucleus;
+    for (;;) {
+        // The fixed entries and the slower wheels, which change only when the fastest is
+        // exhausted.
+        double logRest = logFixed;
+        int32_t massRest = massFixed;
+        for (int32_t w = 1; w < work.wheelCount; ++w) {
+            logRest += work.entries[work.wheels[w]].logWeight;
+            massRest += work.entries[work.wheels[w]].mass;
+        }
+        const double rest = std::exp(logRest);
+        double weight = std::exp(fastest.logWeight);
+        Turn turn = Turn::Raised;
+        do {
+            TakeStep();
+            if (Merge(tables, massRest + fastest.mass, rest * weight)) {
+                significant = true;
+            }
+            if (work.peaksOverflowed) {
+                return false;
+            }
+            turn = TurnWheel(fastest, fastestChoice);
+            weight = WeightAfterTurn(work, fastest, fastestChoice, turn, weight);
+        } while (turn != Turn::Exhausted);
+        int32_t w = 1;
+        while (w < work.wheelCount) {
+            IsotopeEntry& entry = work.entries[work.wheels[w]];
+            if (TurnWheel(entry, tables.IsotopeChoice + entry.firstNucleus) != Turn::Exhausted) {
+                entry.logWeight = LogWeight(work, entry);
+                break;
+            }
+            ++w;
+        }
+        if (w == work.wheelCount) {
+            return significant;
         }
     }
 }
@@ -291,51 +389,31 @@ int RunLevel(IsotopeTables& tables, int32_t k) {
     if (k > totalNuclei || work.eligibleNuclei < k) {
         return -1;
     }
-    EnsureLogFactorials(work, k);
     ChooseFirstIsotopes(tables);
     for (int32_t e = 0; e < work.entryCount; ++e) {
-        work.entries[e].substituted = 0;
+        IsotopeEntry& entry = work.entries[e];
+        entry.substituted = 0;
+        if (entry.isotopes == 1) {  // fixed for the whole level
+            entry.logPlacement = LogPlacement(work, entry);
+            FirstAssignment(work, entry, tables.IsotopeChoice + entry.firstNucleus);
+        }
     }
     PlaceGreedily(work, 0, k);
     int result = 0;
+    int32_t changed = 0;
     do {
-        double logRest = 0.0;
-        int32_t massRest = 0;
-        StartPlacement(tables, logRest, massRest);
-        IsotopeEntry& fastest = work.entries[work.wheels[0]];
-        int32_t* fastestChoice = tables.IsotopeChoice + fastest.firstNucleus;
-        for (;;) {
-            TakeStep();
-            if (Merge(tables, massRest + fastest.mass, std::exp(logRest + fastest.logWeight))) {
-                result = 1;
-            }
-            if (work.peaksOverflowed) {
-                return 0;
-            }
-            if (TurnWheel(work, fastest, fastestChoice)) {
-                continue;
-            }
-            int32_t w = 1;
-            while (w < work.wheelCount) {
-                IsotopeEntry& entry = work.entries[work.wheels[w]];
-                if (TurnWheel(work, entry, tables.IsotopeChoice + entry.firstNucleus)) {
-                    break;
-                }
-                ++w;
-            }
-            if (w == work.wheelCount) {
-                break;
-            }
-            logRest = 0.0;
-            massRest = 0;
-            for (int32_t e = 0; e < work.entryCount; ++e) {
-                if (e != work.wheels[0]) {
-                    logRest += work.entries[e].logWeight;
-                    massRest += work.entries[e].mass;
-                }
-            }
+        StartPlacement(tables, changed);
+        double logFixed = 0.0;
+        int32_t massFixed = 0;
+        ListWheels(work, logFixed, massFixed);
+        if (RunPlacement(tables, logFixed, massFixed)) {
+            result = 1;
         }
-    } while (NextPlacement(work));
+        if (work.peaksOverflowed) {
+            return 0;
+        }
+        changed = NextPlacement(work);
+    } while (changed >= 0);
     return result;
 }
 

@@ -25,11 +25,14 @@ struct IsotopeEntry {
     int32_t isotopes;                               // m
     int32_t massNumber[MaxIsotopesPerElement + 1];  // by isotope number 1 ... m
     double logAbundance[MaxIsotopesPerElement + 1];
-    int32_t substituted;                          // s: its first s nuclei carry isotopes 2 ... m
-    int32_t carrying[MaxIsotopesPerElement + 1];  // h_i: nuclei that carry isotope i
-    double logPlacement;  // log of n!/(n-s)! * a_1^(n-s), fixed within a placement
-    double logWeight;     // log of the entry's share of the probability
-    int32_t mass;         // the entry's share of the mass number
+    double raiseFactor[MaxIsotopesPerElement + 1];  // by i: a_{i+1} / a_i
+    int32_t substituted;                            // s: its first s nuclei carry isotopes 2 ... m
+    int32_t carrying[MaxIsotopesPerElement + 1];    // h_i: nuclei that carry isotope i
+    double logPlacement;    // log of n!/(n-s)! * a_1^(n-s), fixed within a placement
+    double logWeight;       // log of the entry's share of the probability
+    int32_t mass;           // the entry's share of the mass number
+    double firstLogWeight;  // the two above in the placement's first assignment
+    int32_t firstMass;
 };
 
 // Derived from the TokenTable when a computation starts, and kept beside the tables so that a
@@ -40,14 +43,16 @@ struct IsotopeWork {
     int32_t eligible[TokenTableSize];  // entries with m > 1, in table order
     int32_t eligibleCount;
     int32_t eligibleNuclei;
-    int32_t wheels[TokenTableSize];  // entries with s > 0 in the current placement
+    int32_t wheels[TokenTableSize];  // entries that turn in the current placement
     int32_t wheelCount;
     // Peak number + 1 by mass number modulo the size (0: free). Masses that lie within the
     // size of each other never collide; the others probe on.
     static constexpr int32_t PeakIndexSize = 2048;
     int16_t peakIndex[PeakIndexSize];
-    double logFactorial[MaxNuclei + 1];  // filled on demand; the values never change
-    int32_t logFactorialCount = 0;
+    // Filled on demand up to the largest count seen so far; the values never change.
+    double logInteger[MaxNuclei + 1];
+    double logFactorial[MaxNuclei + 1];
+    int32_t logCount = 0;
     bool peaksOverflowed;  // a further mass number found no slot
 };
 

@@ -20,7 +20,9 @@ struct Application::Impl {
     std::unique_ptr<Prompts> prompts;
     int exitCode = 0;
     bool quitRequested = false;
+    bool running = false;
     int pumpDepth = 0;
+    std::function<void(Dialog&)> dialogShown;
 };
 
 Application::Application() : m_impl(std::make_unique<Impl>()) {
@@ -54,16 +56,32 @@ void Application::MessageBox(std::string_view text) {
     m_impl->prompts->ShowMessage(m_impl->name, text);
 }
 
+void Application::SetDialogShownHook(std::function<void(Dialog&)> hook) {
+    m_impl->dialogShown = std::move(hook);
+}
+
+void Application::DialogShown(Dialog& dialog) {
+    // A copy: the hook may install another one while it runs.
+    if (std::function<void(Dialog&)> hook = m_impl->dialogShown)
+        hook(dialog);
+}
+
 int Application::Run() {
     if (m_impl->quitRequested)
         return m_impl->exitCode;
-    return QApplication::exec();
+    m_impl->running = true;
+    const int code = QApplication::exec();
+    m_impl->running = false;
+    return code;
 }
 
 void Application::Quit(int exitCode) {
     m_impl->exitCode = exitCode;
     m_impl->quitRequested = true;
-    QApplication::exit(exitCode);
+    // Outside the loop the toolkit would keep the request and end every later modal loop at
+    // once, so that no dialog of a later run in this process could be shown.
+    if (m_impl->running)
+        QApplication::exit(exitCode);
 }
 
 bool Application::QuitRequested() const {

@@ -2,6 +2,7 @@
 // pumps waiting messages during long computations and owns the way the user is asked things.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "platform/prompts.h"
 
 namespace platform {
+
+class Dialog;
 
 class Application {
   public:
@@ -27,6 +30,11 @@ class Application {
     Prompts& GetPrompts();
     // A message box captioned with the application name.
     void MessageBox(std::string_view text);
+
+    // Called each time a modal dialog of this application is on the screen and taking input,
+    // after the dialog's own shown handler: tests answer the dialogs that commands open.
+    void SetDialogShownHook(std::function<void(Dialog&)> hook);
+    void DialogShown(Dialog& dialog);
 
     // Runs the message loop until Quit; returns the code handed to Quit.
     int Run();

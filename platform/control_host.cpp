@@ -220,6 +220,8 @@ QWidget* ControlHost::Impl::CreateControl(const ControlTemplate& c) {
     }
     widget->setGeometry(units.X(c.x), units.Y(c.y), units.X(c.cx), height);
     widget->setEnabled((c.style & kDisabled) == 0);
+    if (c.style & kHidden)
+        widget->hide();
     return widget;
 }
 

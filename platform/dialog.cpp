@@ -1,12 +1,18 @@
 #include "platform/dialog.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QMainWindow>
+#include <QPainter>
+#include <QScreen>
 #include <QTimer>
+#include <utility>
 
+#include "platform/application.h"
 #include "platform/control_host_impl.h"
 #include "platform/frame_window.h"
 #include "platform/frame_window_impl.h"
+#include "platform/surface_impl.h"
 
 namespace platform {
 namespace {
@@ -16,12 +22,64 @@ class DialogWidget : public QDialog {
     DialogWidget(QWidget* parent, std::function<void()> onCancel)
         : QDialog(parent), m_onCancel(std::move(onCancel)) {}
 
+    std::function<void(Surface&)> onPaint;
+
+    // The paint handler runs from the event queue rather than inside paintEvent: the toolkit
+    // forbids opening a nested dialog while it paints a window, and painting may ask for a file.
+    void RequestPaint() {
+        if (!onPaint || m_paintQueued)
+            return;
+        m_paintQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { RunPaintHandler(); }, Qt::QueuedConnection);
+    }
+
   protected:
     // Escape and the close box act as the Cancel button.
     void reject() override { m_onCancel(); }
 
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        RequestPaint();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QDialog::resizeEvent(event);
+        RequestPaint();
+    }
+    void paintEvent(QPaintEvent*) override {
+        if (m_picture.isNull())
+            return;
+        QPainter painter(this);
+        painter.drawImage(0, 0, m_picture);
+    }
+
   private:
+    void RunPaintHandler() {
+        m_paintQueued = false;
+        if (!isVisible())
+            return;
+        if (m_painting) {
+            // Requested while the handler waits for the user: once more when it is done.
+            m_paintAgain = true;
+            return;
+        }
+        m_painting = true;
+        ImageSurface surface(width(), height());
+        surface.FillSolidRect({0, 0, width(), height()},
+                              FromQColor(palette().color(QPalette::Window)));
+        onPaint(surface);
+        m_picture = SurfaceAccess::Of(surface).image->copy();
+        m_painting = false;
+        update();
+        if (std::exchange(m_paintAgain, false))
+            RequestPaint();
+    }
+
     std::function<void()> m_onCancel;
+    QImage m_picture;
+    bool m_paintQueued = false;
+    bool m_painting = false;
+    bool m_paintAgain = false;
 };
 
 }  // namespace
@@ -30,17 +88,20 @@ struct Dialog::Modal {
     QPointer<DialogWidget> widget;
     std::function<void()> onInit;
     std::function<void()> onShown;
+    Application* app = nullptr;
     bool ended = false;
     int code = kIdCancel;
 };
 
 namespace {
 
-std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, FrameWindow* owner,
+std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, QWidget* parent,
                                                std::function<void()> onCancel) {
     auto impl = std::make_unique<ControlHost::Impl>();
-    QWidget* parent = owner ? detail::FrameWidgetOf(*owner) : nullptr;
     auto* widget = new DialogWidget(parent, std::move(onCancel));
+    // A caption with only the close box: a dialog is neither minimized nor maximized.
+    widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
     widget->setWindowTitle(ToQt(dialog.caption ? dialog.caption : ""));
     widget->setModal(true);
     impl->Build(widget, dialog);
@@ -50,9 +111,22 @@ std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, Fra
 }  // namespace
 
 Dialog::Dialog(const DialogTemplate& dialog, FrameWindow* owner)
-    : ControlHost(
-          BuildDialog(dialog, owner, [this] { host().Notify(kIdCancel, Notification::Clicked); })),
+    : ControlHost(BuildDialog(dialog, owner ? detail::FrameWidgetOf(*owner) : nullptr,
+                              [this] { host().Notify(kIdCancel, Notification::Clicked); })),
       m_modal(std::make_unique<Modal>()) {
+    m_modal->app = owner ? &owner->App() : nullptr;
+    InstallEndButtons();
+}
+
+Dialog::Dialog(const DialogTemplate& dialog, Dialog& owner)
+    : ControlHost(BuildDialog(dialog, owner.host().root.data(),
+                              [this] { host().Notify(kIdCancel, Notification::Clicked); })),
+      m_modal(std::make_unique<Modal>()) {
+    m_modal->app = owner.App();
+    InstallEndButtons();
+}
+
+void Dialog::InstallEndButtons() {
     m_modal->widget = static_cast<DialogWidget*>(host().root.data());
     for (int id : {kIdOk, kIdCancel}) {
         SetNotifyHandler(id, Notification::Clicked, [this, id] { EndDialog(id); });
@@ -68,10 +142,17 @@ int Dialog::DoModal() {
         m_modal->onInit();
     if (m_modal->ended || !m_modal->widget)
         return m_modal->code;
-    if (QWidget* first = host().FirstTabStop())
-        first->setFocus(Qt::TabFocusReason);
-    if (m_modal->onShown)
-        QTimer::singleShot(0, m_modal->widget, [this] { m_modal->onShown(); });
+    // As the window system does when the initialisation has not placed the focus itself.
+    if (!m_modal->widget->focusWidget()) {
+        if (QWidget* first = host().FirstTabStop())
+            first->setFocus(Qt::TabFocusReason);
+    }
+    QTimer::singleShot(0, m_modal->widget, [this] {
+        if (m_modal->onShown)
+            m_modal->onShown();
+        if (m_modal->app && !m_modal->ended)
+            m_modal->app->DialogShown(*this);
+    });
     m_modal->widget->exec();
     return m_modal->code;
 }
@@ -94,8 +175,66 @@ void Dialog::SetShownHandler(std::function<void()> handler) {
     m_modal->onShown = std::move(handler);
 }
 
+Rect Dialog::GetWindowRect() const {
+    if (!m_modal->widget)
+        return {};
+    const QRect r = m_modal->widget->frameGeometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+Application* Dialog::App() const {
+    return m_modal->app;
+}
+
 std::string Dialog::Caption() const {
     return m_modal->widget ? FromQt(m_modal->widget->windowTitle()) : "";
+}
+
+void Dialog::SetPaintHandler(std::function<void(Surface&)> handler) {
+    if (m_modal->widget)
+        m_modal->widget->onPaint = std::move(handler);
+}
+
+void Dialog::Invalidate() {
+    if (m_modal->widget)
+        m_modal->widget->RequestPaint();
+}
+
+void Dialog::CenterWindow() {
+    QWidget* widget = m_modal->widget;
+    if (!widget)
+        return;
+    QRect area;
+    if (QWidget* owner = widget->parentWidget())
+        area = owner->window()->frameGeometry();
+    else if (QScreen* screen = widget->screen())
+        area = screen->availableGeometry();
+    const QSize size = widget->frameGeometry().size();
+    widget->move(area.left() + (area.width() - size.width()) / 2,
+                 area.top() + (area.height() - size.height()) / 2);
+}
+
+Rect Dialog::GetScreenRect() const {
+    QWidget* widget = m_modal->widget;
+    if (!widget)
+        return {};
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    return Rect{origin.x(), origin.y(), origin.x() + widget->width(),
+                origin.y() + widget->height()};
+}
+
+void Dialog::SetClientSize(Size size) {
+    if (m_modal->widget)
+        m_modal->widget->setFixedSize(size.cx, size.cy);
+}
+
+Color Dialog::PixelAt(Point client) const {
+    if (!m_modal->widget)
+        return kBlack;
+    const QImage shown = m_modal->widget->grab().toImage();
+    if (!shown.valid(client.x, client.y))
+        return kBlack;
+    return FromQColor(QColor::fromRgb(shown.pixel(client.x, client.y)));
 }
 
 }  // namespace platform

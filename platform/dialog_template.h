@@ -43,6 +43,7 @@ enum ControlStyle : unsigned {
     kHScroll = 1u << 14,
     kOwnerDrawFixed = 1u << 15,
     kHasStrings = 1u << 16,
+    kHidden = 1u << 17,  // never shown; its rectangle still counts
 };
 
 // Rectangle as left, top, width, height in dialog units.

@@ -40,7 +40,9 @@ class NativePrompts : public Prompts {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(FilterLines(request.filter));
-        dialog.setDefaultSuffix(ToQt(request.defaultExtension));
+        // As the window system's dialog, only the first three characters count: "HGL;HPG;PLT"
+        // adds ".HGL".
+        dialog.setDefaultSuffix(ToQt(request.defaultExtension.substr(0, 3)));
         dialog.selectFile(ToQt(request.initialName));
         // The toolkit asks before replacing an existing file unless told not to.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);

@@ -17,7 +17,8 @@ struct SaveAsRequest {
     // "HPGL Files (*.hgl;*.plt)|*.hgl;*.plt||".
     std::string filter;
     std::string initialName;
-    std::string defaultExtension;  // without the dot; added when the user types none
+    // Without the dot; its first three characters are added when the user types no extension.
+    std::string defaultExtension;
 };
 
 class Prompts {

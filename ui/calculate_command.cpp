@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/calculation_pipeline.h"
-#include "settings/user_symbol_store.h"
 #include "ui/main_frame.h"
 #include "ui/main_menu.h"
 #include "ui/resource_ids.h"
@@ -59,7 +58,7 @@ void CVdView::OnCalculate() {
     m_szFormula = form.GetText(IDC_FORMULA, kMaxFormulaText);
     LockInterface();
 
-    const settings::UserSymbolStore store(m_app.ProfileFile());
+    const settings::UserSymbolStore store = m_app.UserSymbols();
     const engine::FormulaReading reading = engine::ReadFormula(
         m_szFormula, [&](std::string_view name) { return store.FindUserSymbol(name); });
     m_szResultFormula = reading.resultFormula;

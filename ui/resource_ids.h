@@ -36,4 +36,34 @@ inline constexpr int IDC_MASS_LABEL = 1024;
 inline constexpr int IDC_PROGRESS = 1031;
 inline constexpr int IDC_RESULTLIST = 3074;
 
+// The isotope distribution diagram and the controls of its template.
+inline constexpr int IDD_ISOTOPE_DIAGRAM = 112;
+inline constexpr int IDC_DIAGRAM_FORMULA = 1009;
+inline constexpr int IDC_DIAGRAM_FRAME = 1026;
+inline constexpr int IDC_PANEL_BORDER = 1027;
+inline constexpr int IDC_SHOWHIDE = 1028;
+inline constexpr int IDC_ENTRIES = 1030;
+inline constexpr int IDC_ENTRIES_LABEL = 1031;
+inline constexpr int IDC_PLOTFILE = 1032;
+inline constexpr int IDC_GRID = 1033;
+inline constexpr int IDC_METAFILE = 1034;
+inline constexpr int IDC_PEAKLIST = 3074;
+
+// The About box, the hints and the two dialogs of the user-defined symbols.
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_HINTS = 105;
+inline constexpr int IDD_USERSYMBOLS = 107;
+inline constexpr int IDD_RENAMESYMBOL = 108;
+inline constexpr int IDC_ABOUT_PICTURE = 1003;
+inline constexpr int IDC_SYMBOL_NAME = 1009;
+inline constexpr int IDC_SYMBOL_FORMULA = 1010;
+inline constexpr int IDC_SYMBOL_RENAME = 1012;
+inline constexpr int IDC_SYMBOL_DELETE = 1013;
+inline constexpr int IDC_SYMBOL_COUNT = 1015;
+inline constexpr int IDC_SYMBOL_CLOSE = 1016;
+inline constexpr int IDC_SYMBOL_LIST = 3075;
+// In the rename dialog the two fields are the other way round.
+inline constexpr int IDC_RENAME_OLDNAME = 1009;
+inline constexpr int IDC_RENAME_NEWNAME = 1010;
+
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/vd_app.h"
 
+#include "ui/about_dlg.h"
+#include "ui/hints_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/resource_ids.h"
 #include "ui/vd_doc.h"
@@ -70,6 +72,18 @@ void CVdApp::RegisterAppCommands() {
     platform::FrameWindow& frame = m_pMainFrame->Window();
     // Exit closes the main window, which ends the run.
     frame.Commands().Add(ID_APP_EXIT, [&frame] { frame.Close(); });
+    frame.Commands().Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    frame.Commands().Add(ID_HELP_HINTS, [this] { OnHints(); });
+}
+
+void CVdApp::OnAppAbout() {
+    CAboutDlg about(m_pMainFrame->Window());
+    about.DoModal();
+}
+
+void CVdApp::OnHints() {
+    CHintsDlg hints(m_pMainFrame->Window());
+    hints.DoModal();
 }
 
 void CVdApp::LoadStdProfileSettings() {

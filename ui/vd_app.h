@@ -9,6 +9,7 @@
 
 #include "platform/application.h"
 #include "settings/profile.h"
+#include "settings/user_symbol_store.h"
 
 namespace ui {
 
@@ -39,9 +40,14 @@ class CVdApp {
     void WriteProfileInt(std::string_view section, std::string_view key, int value);
     void WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
 
+    // The user-defined symbols, kept in this program's profile file.
+    settings::UserSymbolStore UserSymbols() const { return settings::UserSymbolStore(m_profile); }
+
+    // The two commands of the Help menu.
+    void OnAppAbout();
+    void OnHints();
+
     platform::Application& Platform() const { return m_platform; }
-    // The profile file itself, for the user symbol store.
-    settings::Profile& ProfileFile() const { return m_profile; }
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
     CVdView* View() const { return m_pView.get(); }
 

@@ -5,8 +5,10 @@
 
 #include "engine/calculation_pipeline.h"
 #include "ui/form_template.h"
+#include "ui/isotope_diagram_dlg.h"
 #include "ui/main_frame.h"
 #include "ui/resource_ids.h"
+#include "ui/user_symbol_dlg.h"
 #include "ui/vd_app.h"
 
 namespace ui {
@@ -16,6 +18,7 @@ constexpr const char* kOptionsSection = "Options";
 constexpr const char* kHistorySection = "History";
 constexpr const char* kMassOrIsotopeKey = "MassOrIsotope";
 constexpr const char* kExactMassKey = "ExactMass";
+constexpr const char* kGridKey = "Grid";
 
 // Element, count and percent; or mass number, intensity and percent.
 constexpr controls::ColumnDef kResultColumns[] = {{5, 0}, {7, 0}, {8, 1}};
@@ -50,30 +53,27 @@ void CVdView::RegisterCommands() {
         void (CVdView::*handler)();
         int CVdView::*enabledBy;
     };
-    // Display Isotope Distribution and User-Defined Symbols are enabled here by the view's flags;
-    // their handlers open dialogs of their own.
     const CommandRow rows[] = {
         {ID_COMMANDS_CLEAR, &CVdView::OnClearFormula, &CVdView::m_bCanClear},
         {ID_COMMANDS_DELETEHISTORY, &CVdView::OnDeleteHistory, &CVdView::m_bHistoryPresent},
         {ID_COMMANDS_CALCULATE, &CVdView::OnCalculate, &CVdView::m_bCanCalculate},
-        {ID_COMMANDS_DISPLAYISOTOPE, nullptr, &CVdView::m_bIsotopePresent},
+        {ID_COMMANDS_DISPLAYISOTOPE, &CVdView::OnDisplayIsotope, &CVdView::m_bIsotopePresent},
         {ID_COMMANDS_COPY, &CVdView::OnCopyResults, &CVdView::m_bResultsPresent},
         {ID_OPTIONS_EXACTMASS, &CVdView::OnExactMass, &CVdView::m_bMassPercent},
         {ID_OPTIONS_MASSPERCENT, &CVdView::OnMassPercent, nullptr},
         {ID_OPTIONS_ISOTOPE, &CVdView::OnIsotopeDistribution, nullptr},
-        {ID_OPTIONS_USERSYMBOLS, nullptr, &CVdView::m_bResultsPresent},
+        {ID_OPTIONS_USERSYMBOLS, &CVdView::OnUserSymbols, &CVdView::m_bResultsPresent},
     };
     platform::CommandRouter& commands = m_frame.Window().Commands();
     for (const CommandRow& row : rows) {
-        platform::CommandRouter::Handler handler;
-        if (row.handler)
-            handler = [this, h = row.handler] { (this->*h)(); };
         // A command that was posted before a calculation began may be delivered by the
         // calculation's own message pump: it must not start a second calculation inside the
         // first, nor change the tables the first is filling.
-        commands.Add(row.id, std::move(handler), [this, flag = row.enabledBy] {
-            return !m_bCalculating && (!flag || this->*flag != 0);
-        });
+        commands.Add(
+            row.id, [this, h = row.handler] { (this->*h)(); },
+            [this, flag = row.enabledBy] {
+                return !m_bCalculating && (!flag || this->*flag != 0);
+            });
     }
 }
 
@@ -232,6 +232,14 @@ void CVdView::OnExactMass() {
                         engine::FormatMass(engine::CalcMode::MassPercent, exact, m_dMass, 0));
 }
 
+void CVdView::OnUserSymbols() {
+    CUserSymbolDlg dlg(m_app, m_frame.Window());
+    // The formula after the user-defined symbols in it were replaced, as it was calculated.
+    dlg.m_formula = m_bResultsPresent ? m_szResultFormula : std::string();
+    // Whatever happened there counts from the next calculation on; the results stay.
+    dlg.DoModal();
+}
+
 void CVdView::OnDestroy() {
     m_app.WriteProfileInt(kOptionsSection, kMassOrIsotopeKey,
                           m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE));
@@ -242,6 +250,27 @@ void CVdView::OnDestroy() {
         m_app.WriteProfileString(kHistorySection, HistoryKey(i), entry);
     }
     m_pIsotopeTables.reset();
+}
+
+void CVdView::OnDisplayIsotope() {
+    CIsotopeDiagramDlg dlg(m_app.Platform(), &m_frame.Window());
+    const engine::IsotopeResult result = engine::ResultOf(*m_pIsotopeTables);
+    int drawable = 0;
+    for (std::size_t slot = 0; slot < kDiagramSlots; ++slot) {
+        dlg.m_nIntensity[slot] = result.intensities[slot];
+        dlg.m_nMass[slot] = result.masses[slot];
+        if (result.intensities[slot] == -1)
+            break;
+        if (result.intensities[slot] > 0)
+            ++drawable;
+    }
+    dlg.m_strFormula = m_szResultFormula;
+    if (drawable == 0)
+        return;
+    dlg.m_bGrid = m_app.GetProfileInt(kOptionsSection, kGridKey, 1);
+    dlg.DoModal();
+    // Whichever way the dialog was closed, its grid follows every click.
+    m_app.WriteProfileInt(kOptionsSection, kGridKey, dlg.m_bGrid);
 }
 
 }  // namespace ui

@@ -28,9 +28,15 @@ class CVdView {
     bool Create();
     void OnInitialUpdate();
 
+    // Opens the user-defined symbols dialog with the formula of the shown results.
+    void OnUserSymbols();
+
     platform::FormView& Form() const { return *m_form; }
     // The isotope engine's work tables; gone once the window is destroyed.
     engine::IsotopeTables* WorkTables() const { return m_pIsotopeTables.get(); }
+
+    // Display Isotope Distribution: the last isotope distribution in its diagram dialog.
+    void OnDisplayIsotope();
 
     controls::CResultListBox m_resultList;
     double m_dMass = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "engine/element_table.h"
@@ -54,6 +55,10 @@ struct ExampleCase {
     int32_t lastLevel;                 // of the progress hook's last call
     double sumTolerance;               // of the probabilities against 1
 };
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+    *os << c.formula;
+}
 
 class ExampleTest : public testing::TestWithParam<ExampleCase> {};
 

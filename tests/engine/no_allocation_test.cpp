@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "engine/formula_expansion.h"
 #include "engine/formula_text.h"
+#include "engine/isotope_distribution.h"
 #include "engine/mass_calculation.h"
 #include "engine/token_table.h"
 #include "engine/tokenizer.h"
+#include "tests/engine/formula_reading.h"
 
 namespace {
 
@@ -145,6 +148,20 @@ TEST(NoAllocation, ReadingFormulasAllocatesNothing) {
         "CaXy",
     };
     EXPECT_EQ(AllocationsWhileReading(formulas, 8), 0);
+}
+
+TEST(NoAllocation, IsotopeComputationsAllocateNothing) {
+    // The tables come from their owner beforehand; hooks are references, not std::function.
+    auto tables = std::make_unique<IsotopeTables>();
+    for (const char* formula : {"Cl2Sn2", "C254H377N65O75S6", "C5000H9000", "Tc"}) {
+        ASSERT_TRUE(reading::ReadPlain(formula).ok());
+        CountNuclei();
+        const long before = allocations.load();
+        const IsotopeRun run = ComputeIsotopeDistribution(
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+        EXPECT_EQ(allocations.load() - before, 0) << formula;
+        EXPECT_EQ(run.outcome, IsotopeOutcome::Finished) << formula;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "dialog_script.h"
+#include "platform/dialog.h"
 #include "running_program.h"
 #include "ui/resource_ids.h"
 
@@ -254,6 +256,29 @@ TEST(Calculate, NothingButStopReactsWhileItRuns) {
     EXPECT_EQ(program.View().m_bMassPercent, 0);
     EXPECT_FALSE(form.GetCheck(IDC_EXACT));
     EXPECT_FALSE(profile.Find("Options", "ExactMass").has_value());
+}
+
+// Once the calculation is over, the button that was STOP opens the diagram of its peaks.
+TEST(Calculate, TheDisplayButtonOpensTheDiagramOfTheRunJustDone) {
+    ScratchProfile profile;
+    profile.Write("[Options]\r\nMassOrIsotope=1019\r\n");
+    RunningProgram program(profile.path);
+    program.Calculate("H2O");
+    ASSERT_TRUE(program.Form().IsEnabled(IDC_DISPLAY));
+    std::vector<std::string> peaks;
+    {
+        ui_test::DialogScript script(program.Platform());
+        script.Then("ISOTOPE DISTRIBUTION DIAGRAM", [&](platform::Dialog& dialog) {
+            const platform::ListBox list = dialog.GetListBox(IDC_PEAKLIST);
+            for (int i = 0; i < list.GetCount(); ++i)
+                peaks.push_back(list.GetText(i));
+            dialog.EndDialog(platform::kIdCancel);
+        });
+        platform::ClickControl(program.Form(), IDC_DISPLAY);
+        program.HandlePosted();
+    }
+    // The peaks of intensity 0 are not drawn, so only the one of mass 18 is listed.
+    EXPECT_EQ(peaks, std::vector<std::string>{"18|100|"});
 }
 
 TEST(Calculate, APlainEnterInAnEmptyFieldDoesNothing) {

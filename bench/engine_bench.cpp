@@ -1,0 +1,154 @@
+// Timings of the isotope engine against the literal computation and IsoSpec on the same
+// formulas, and of reading plus mass percent. After the usual table, the ratios are printed.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/reference_distribution.h"
+#include "bench/isotope_baseline.h"
+#include "engine/calculation_pipeline.h"
+#include "engine/isotope_distribution.h"
+#include "engine/mass_calculation.h"
+
+namespace {
+
+const char* const kIsotopeFormulas[] = {"C6H6", "C60",  "Cl2Sn2",
+                                        "Hg10", "Sn10", "C254H377N65O75S6"};
+
+const char* const kEverydayFormulas[] = {
+    "H2O",      "NaCl",        "CuSO4*5H2O",
+    "C6H12O6",  "H2SO4",       "Ca(OH)2",
+    "C2H5OH",   "Na2SO4*10aq", "K4[Fe(CN)6]*3H2O",
+    "C6H5COOH", "Al2(SO4)3",   "[V{N(SiMe3)2}3]",
+    "PhCH2Cl",  "Fe2O3",       "KMnO4",
+};
+
+std::string NoUserSymbols(std::string_view) {
+    return {};
+}
+
+void ReadOrFail(benchmark::State& state, const char* formula) {
+    if (engine::ReadFormula(formula, NoUserSymbols).outcome != engine::ReadOutcome::Read) {
+        state.SkipWithError("formula does not read");
+    }
+    engine::CountNuclei();
+}
+
+void IsotopesFast(benchmark::State& state, const char* formula) {
+    ReadOrFail(state, formula);
+    auto tables = std::make_unique<engine::IsotopeTables>();
+    const int32_t before = engine::StepCounter;
+    for (auto _ : state) {
+        engine::ComputeIsotopeDistribution(
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+        benchmark::DoNotOptimize(tables->peakProbability[0]);
+    }
+    state.counters["peaks"] = tables->peakCount;
+    state.counters["steps"] =
+        static_cast<double>(engine::StepCounter - before) / static_cast<double>(state.iterations());
+}
+
+void IsotopesAsWritten(benchmark::State& state, const char* formula) {
+    ReadOrFail(state, formula);
+    auto tables = std::make_unique<engine::IsotopeTables>();
+    for (auto _ : state) {
+        baseline::ComputeAsWritten(
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+        benchmark::DoNotOptimize(tables->peakProbability[0]);
+    }
+    state.counters["peaks"] = tables->peakCount;
+}
+
+// IsoSpec's nominal-mass distribution of the same isotope table, to a coverage of 1 - 1e-9.
+void IsotopesIsoSpec(benchmark::State& state, const char* formula) {
+    ReadOrFail(state, formula);
+    const oracle::IsoSpecInput input;
+    size_t bins = 0;
+    for (auto _ : state) {
+        IsoSpec::FixedEnvelope binned =
+            IsoSpec::FixedEnvelope::Binned(input.MakeIso(), 1.0 - 1e-9, 1.0, 0.0);
+        bins = binned.confs_no();
+        benchmark::DoNotOptimize(binned.probs());
+    }
+    state.counters["peaks"] = static_cast<double>(bins);
+}
+
+// What one mass percent calculation costs, rows formatted, as the window and valdron-calc do it.
+void ReadingAndMassPercent(benchmark::State& state) {
+    auto tables = std::make_unique<engine::IsotopeTables>();
+    std::size_t rowBytes = 0;
+    for (auto _ : state) {
+        for (const char* formula : kEverydayFormulas) {
+            const engine::FormulaReading reading = engine::ReadFormula(formula, NoUserSymbols);
+            engine::ListResults(
+                engine::CalcMode::MassPercent, reading.molarMass, *tables, [] { return false; },
+                [](int32_t, int32_t) {}, [&](const char* row) { rowBytes += std::strlen(row); });
+        }
+        benchmark::DoNotOptimize(rowBytes);
+    }
+    state.SetItemsProcessed(state.iterations() * std::size(kEverydayFormulas));
+}
+
+// Prints, after the runs, each formula's times side by side with the ratios to the engine.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-18s %12s %12s %12s %10s %10s\n", "formula", "engine us", "literal us",
+                    "IsoSpec us", "literal/x", "IsoSpec/x");
+        for (const char* formula : kIsotopeFormulas) {
+            const double fast = Time("Fast", formula);
+            const double literal = Time("AsWritten", formula);
+            const double isoSpec = Time("IsoSpec", formula);
+            std::printf("%-18s %12.2f %12.2f %12.2f %10.1f %10.1f\n", formula, fast, literal,
+                        isoSpec, literal / fast, isoSpec / fast);
+        }
+    }
+
+  private:
+    double Time(const char* engine, const char* formula) {
+        const auto it = times_.find(std::string("Isotopes/") + engine + "/" + formula);
+        return it == times_.end() ? 0.0 : it->second;
+    }
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const char* formula : kIsotopeFormulas) {
+        benchmark::RegisterBenchmark((std::string("Isotopes/Fast/") + formula).c_str(),
+                                     IsotopesFast, formula)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("Isotopes/AsWritten/") + formula).c_str(),
+                                     IsotopesAsWritten, formula)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("Isotopes/IsoSpec/") + formula).c_str(),
+                                     IsotopesIsoSpec, formula)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark("Reading/EverydayFormulasWithMassPercent", ReadingAndMassPercent)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

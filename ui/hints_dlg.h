@@ -1,0 +1,20 @@
+// The hints: the program's only user documentation, on what a formula may contain, with examples.
+#pragma once
+
+#include "platform/dialog.h"
+#include "platform/frame_window.h"
+
+namespace ui {
+
+class CHintsDlg {
+  public:
+    explicit CHintsDlg(platform::FrameWindow& owner);
+
+    int DoModal();
+    platform::Dialog& Window() { return m_dialog; }
+
+  private:
+    platform::Dialog m_dialog;
+};
+
+}  // namespace ui
