@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <algorithm>
 #include <map>
@@ -19,6 +20,20 @@
 
 namespace platform {
 namespace {
+
+// The toolkit's own styles put every title of a menu bar at the left; with this hint a separator
+// in the bar sends the titles after it to the right end, as a right-justified menu stands.
+class MenuBarStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_DrawMenuBarSeparator)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+constexpr const char* kRightJustifiedProperty = "valdronRightJustified";
 
 class FrameWidget : public QMainWindow {
   public:
@@ -41,6 +56,10 @@ class AcceleratorFilter : public QObject {
   private:
     FrameWindow::Impl& m_owner;
 };
+
+Rect ToRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 unsigned ModifiersFromQt(Qt::KeyboardModifiers m) {
     unsigned result = kModNone;
@@ -104,6 +123,7 @@ struct FrameWindow::Impl {
     std::vector<Accelerator> accelerators;
     std::vector<QPointer<QMenu>> menus;      // the normal bar
     std::vector<QPointer<QMenu>> temporary;  // the bar that stands in for it
+    QPointer<QAction> rightEnd;              // the separator before the right-justified menus
     std::map<int, QPointer<QAction>> items;  // of the normal bar
     std::map<int, bool> checks;
     FormView* view = nullptr;
@@ -166,6 +186,7 @@ struct FrameWindow::Impl {
             ApplyCheck(action, checks[id]);
         }
         menu->menuAction()->setEnabled(!popup.grayed);
+        menu->setProperty(kRightJustifiedProperty, popup.rightJustified);
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { UpdateEnabling(menu); });
         return menu;
     }
@@ -174,9 +195,15 @@ struct FrameWindow::Impl {
         QMenuBar* menuBar = widget->menuBar();
         for (QAction* action : menuBar->actions())
             menuBar->removeAction(action);
+        bool atRightEnd = false;
         for (const QPointer<QMenu>& menu : bar) {
-            if (menu)
-                menuBar->addAction(menu->menuAction());
+            if (!menu)
+                continue;
+            if (!atRightEnd && menu->property(kRightJustifiedProperty).toBool()) {
+                menuBar->addAction(rightEnd);
+                atRightEnd = true;
+            }
+            menuBar->addAction(menu->menuAction());
         }
     }
 
@@ -237,7 +264,13 @@ bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
 
 FrameWindow::FrameWindow(Application& app) : m_impl(std::make_unique<Impl>(app, *this)) {
     m_impl->widget = new FrameWidget(*m_impl);
-    m_impl->widget->menuBar()->setNativeMenuBar(false);
+    QMenuBar* menuBar = m_impl->widget->menuBar();
+    menuBar->setNativeMenuBar(false);
+    auto* style = new MenuBarStyle;
+    style->setParent(menuBar);
+    menuBar->setStyle(style);
+    m_impl->rightEnd = new QAction(menuBar);
+    m_impl->rightEnd->setSeparator(true);
     m_impl->ApplyFlags(false);
     m_impl->filter = std::make_unique<AcceleratorFilter>(*m_impl);
     qApp->installEventFilter(m_impl->filter.get());
@@ -313,8 +346,12 @@ std::vector<MenuTitle> FrameWindow::MenuTitles() const {
     std::vector<MenuTitle> titles;
     if (!m_impl->widget)
         return titles;
-    for (QAction* action : m_impl->widget->menuBar()->actions()) {
-        titles.push_back(MenuTitle{FromQt(action->text()), action->isEnabled()});
+    QMenuBar* menuBar = m_impl->widget->menuBar();
+    for (QAction* action : menuBar->actions()) {
+        if (action->isSeparator())
+            continue;
+        titles.push_back(MenuTitle{FromQt(action->text()), action->isEnabled(),
+                                   ToRect(menuBar->actionGeometry(action))});
     }
     return titles;
 }
@@ -393,12 +430,6 @@ void FrameWindow::EnableClose(bool enable) {
 bool FrameWindow::IsCloseEnabled() const {
     return m_impl->closeEnabled;
 }
-
-namespace {
-Rect ToRect(const QRect& r) {
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-}  // namespace
 
 Rect FrameWindow::GetWindowRect() const {
     return m_impl->widget ? ToRect(m_impl->widget->frameGeometry()) : Rect{};

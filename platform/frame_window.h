@@ -30,6 +30,7 @@ struct MenuItemState {
 struct MenuTitle {
     std::string text;
     bool enabled = false;
+    Rect rect;  // in the menu bar
 };
 
 class FrameWindow {

@@ -15,6 +15,8 @@ struct PopupMenu {
     const char* text;
     std::span<const MenuItem> items;
     bool grayed = false;
+    // This menu and those after it stand at the right end of the bar.
+    bool rightJustified = false;
 };
 
 using MenuBar = std::span<const PopupMenu>;

@@ -41,7 +41,7 @@ constexpr MenuItem kHelpItems[] = {
 constexpr platform::PopupMenu kMainMenu[] = {
     {"&Commands", kCommandsItems},
     {"&Options", kOptionsItems},
-    {"&Help", kHelpItems},
+    {"&Help", kHelpItems, false, true},
 };
 
 constexpr platform::PopupMenu kLockedMenu[] = {

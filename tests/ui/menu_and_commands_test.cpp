@@ -52,6 +52,12 @@ TEST(MainMenu, TheBarItsItemsAndTheirShortcutTexts) {
         EXPECT_TRUE(t.enabled) << t.text;
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"&Commands", "&Options", "&Help"}));
+    // Help stands at the right end of the bar, apart from the other two.
+    const std::vector<platform::MenuTitle> bar = frame.MenuTitles();
+    ASSERT_EQ(bar.size(), 3u);
+    EXPECT_GT(bar[1].rect.left, bar[0].rect.right - 1);
+    EXPECT_GT(bar[2].rect.left, bar[1].rect.right + bar[1].rect.Width());
+    EXPECT_GE(bar[2].rect.right, frame.GetClientSize().cx - bar[2].rect.Width() / 2);
     struct Item {
         int id;
         const char* text;
