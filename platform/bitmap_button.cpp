@@ -2,9 +2,12 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPixmap>
 #include <QPushButton>
 #include <algorithm>
@@ -19,8 +22,21 @@ namespace {
 
 constexpr int kPictureSize = 32;
 
+// The program's icon with the digits 32 in large yellow type over its lower left corner, drawn
+// without smoothing so that it keeps to the sixteen colours of the icon.
 QPixmap ProgramPicture() {
-    return detail::ProgramIcon().pixmap(kPictureSize, kPictureSize);
+    QPixmap picture = detail::ProgramIcon().pixmap(kPictureSize, kPictureSize);
+    QFont font;
+    font.setPixelSize(20);
+    font.setBold(true);
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainterPath digits;
+    digits.addText(1, kPictureSize - 2, font, QStringLiteral("32"));
+    QPainter painter(&picture);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(QColor(255, 255, 0));
+    painter.drawPath(digits);
+    return picture;
 }
 
 // The same drawing pushed in: darker, moved a pixel towards the lower right, with the shadow of

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -104,7 +105,9 @@ QWidget* MakeRadio(const ControlTemplate& c, QWidget* parent) {
 
 QWidget* MakePushButton(const ControlTemplate& c, QWidget* parent) {
     auto* button = new QPushButton(ToQt(c.text ? c.text : ""), parent);
-    button->setAutoDefault(false);
+    // In a dialog Enter presses the push button that has the focus, and the default button
+    // only while no push button has it; on the main form Enter is the Calculate shortcut.
+    button->setAutoDefault(qobject_cast<QDialog*>(parent) != nullptr);
     button->setDefault((c.style & kDefaultButton) != 0);
     return button;
 }

@@ -77,6 +77,14 @@ TEST(AboutBox, ShowsItsTextsAndPictureCentredAndTheClickOnThePictureClosesIt) {
             EXPECT_EQ(button.Width(), 32);
             EXPECT_EQ(button.Height(), 32);
             EXPECT_EQ(about.GetFocus(), IDC_ABOUT_PICTURE);
+            // The picture is the program's icon with the digits 32 in large yellow type; they
+            // stand in its lower left quarter, where the icon itself has one small yellow dot.
+            int yellow = 0;
+            for (int y = button.top + 16; y < button.bottom; ++y) {
+                for (int x = button.left; x < button.left + 16; ++x)
+                    yellow += about.PixelAt({x, y}) == platform::Color{255, 255, 0} ? 1 : 0;
+            }
+            EXPECT_GE(yellow, 30);
             ExpectCentredOver(about, program.Frame());
             platform::ClickControl(about, IDC_ABOUT_PICTURE);
         });

@@ -205,6 +205,12 @@ TEST(DiagramPanel, OpensNarrowLeftOfCentreAndTogglesWithTheButton) {
         p.Press(dialog, IDC_SHOWHIDE);
         EXPECT_EQ(dialog.GetScreenRect().Width(), border);
         EXPECT_FALSE(dialog.IsEnabled(IDC_PEAKLIST));
+
+        // Enter on the focused button presses it, not the default "&Close".
+        dialog.SetFocus(IDC_SHOWHIDE);
+        platform::PressKey(dialog, platform::kVkReturn);
+        EXPECT_TRUE(dialog.IsShown());
+        EXPECT_EQ(dialog.GetText(IDC_SHOWHIDE), "&Hide <<");
         dialog.EndDialog(platform::kIdOk);
     }));
 }

@@ -389,4 +389,33 @@ TEST_F(UserSymbolsDialog, RenameToADifferentLetterCaseIsAcceptedAndCancelChanges
               std::vector<std::string>{std::string(settings::kSymbolNameExistsMessage)});
 }
 
+// As in every dialog of the window system, Enter presses the push button that has the focus;
+// only elsewhere does it press the default button, Add.
+TEST_F(UserSymbolsDialog, EnterPressesTheFocusedButton) {
+    Start({{0, "Benzyl", kBenzyl}, {1, "Acetyl", "CH3CO"}});
+    const std::string before = profile.Text();
+    DialogScript script(program->Platform());
+    script.Then(kSymbols, [&](Dialog& dlg) {
+        SelectRow(dlg, 0);
+        dlg.SetFocus(IDC_SYMBOL_RENAME);
+        platform::PressKey(dlg, platform::kVkReturn);
+        EXPECT_EQ(profile.Text(), before);
+        SelectRow(dlg, 0);
+        dlg.SetFocus(IDC_SYMBOL_DELETE);
+        platform::PressKey(dlg, platform::kVkReturn);
+        EXPECT_EQ(Rows(dlg), std::vector<std::string>{"Benzyl|C6H5-CH2-"});
+        EXPECT_EQ(Stored("1"), "");
+        dlg.SetFocus(IDC_SYMBOL_CLOSE);
+        platform::PressKey(dlg, platform::kVkReturn);
+        EXPECT_FALSE(dlg.IsShown());
+    });
+    script.Then(kRename, [&](Dialog& rename) {
+        rename.SetText(IDC_RENAME_NEWNAME, "Zeta");
+        rename.SetFocus(platform::kIdCancel);
+        platform::PressKey(rename, platform::kVkReturn);
+    });
+    OpenFromView(*program, kBenzyl);
+    EXPECT_TRUE(program->messages.empty());
+}
+
 }  // namespace
