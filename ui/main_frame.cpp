@@ -6,17 +6,12 @@
 #include <string>
 
 #include "ui/main_menu.h"
+#include "ui/profile_keys.h"
 #include "ui/resource_ids.h"
 #include "ui/vd_app.h"
 
 namespace ui {
 namespace {
-
-constexpr const char* kOptionsSection = "Options";
-constexpr const char* kWindowSizeSection = "Window Size";
-constexpr const char* kRectKey = "Rect";
-constexpr const char* kStayOnTopKey = "StayOnTop";
-constexpr const char* kSavePositionKey = "SavePosition";
 
 constexpr int kDefaultLeft = 20;
 constexpr int kDefaultTop = 10;

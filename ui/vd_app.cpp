@@ -3,16 +3,13 @@
 #include "ui/about_dlg.h"
 #include "ui/hints_dlg.h"
 #include "ui/main_frame.h"
+#include "ui/profile_keys.h"
 #include "ui/resource_ids.h"
 #include "ui/vd_doc.h"
 #include "ui/vd_view.h"
 
 namespace ui {
 namespace {
-
-constexpr const char* kRecentFileSection = "Recent File List";
-constexpr const char* kSettingsSection = "Settings";
-constexpr const char* kPreviewPagesKey = "PreviewPages";
 
 std::string RecentFileKey(int index) {
     return "File" + std::to_string(index + 1);

@@ -7,18 +7,13 @@
 #include "ui/form_template.h"
 #include "ui/isotope_diagram_dlg.h"
 #include "ui/main_frame.h"
+#include "ui/profile_keys.h"
 #include "ui/resource_ids.h"
 #include "ui/user_symbol_dlg.h"
 #include "ui/vd_app.h"
 
 namespace ui {
 namespace {
-
-constexpr const char* kOptionsSection = "Options";
-constexpr const char* kHistorySection = "History";
-constexpr const char* kMassOrIsotopeKey = "MassOrIsotope";
-constexpr const char* kExactMassKey = "ExactMass";
-constexpr const char* kGridKey = "Grid";
 
 // Element, count and percent; or mass number, intensity and percent.
 constexpr controls::ColumnDef kResultColumns[] = {{5, 0}, {7, 0}, {8, 1}};
