@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/control_host_impl.h"
@@ -42,6 +43,21 @@ class ProgramSetButton : public Button {
 
   private:
     bool m_autoCheck;
+};
+
+// The window system hands the mouse wheel to the control with the focus; the toolkit hands it
+// to the one under the pointer, where a combo box would pick an entry the user never meant.
+class FocusWheelComboBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+  protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
 };
 
 Qt::Alignment StaticAlignment(unsigned style) {
@@ -78,7 +94,7 @@ QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent) {
 }
 
 QWidget* MakeCombo(const ControlTemplate&, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new FocusWheelComboBox(parent);
     combo->setEditable(true);
     // The program keeps the list itself; Enter must not add the typed text to it.
     combo->setInsertPolicy(QComboBox::NoInsert);

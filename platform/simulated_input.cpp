@@ -1,8 +1,11 @@
 #include "platform/simulated_input.h"
 
+#include <cstdlib>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 #include "platform/control_host_impl.h"
 #include "platform/frame_window_impl.h"
@@ -73,6 +76,19 @@ void TypeText(ControlHost& host, int id, std::string_view text) {
 void ClickControl(ControlHost& host, int id) {
     if (auto* button = host.host().ControlAs<QAbstractButton>(id))
         button->click();
+}
+
+void TurnWheel(ControlHost& host, int id, int notches) {
+    QWidget* target = host.host().Control(id);
+    if (!target)
+        return;
+    const QPointF inside(target->width() / 2.0, target->height() / 2.0);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(inside, target->mapToGlobal(inside), QPoint(),
+                          QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    }
 }
 
 }  // namespace platform

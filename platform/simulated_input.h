@@ -15,5 +15,8 @@ void PressKey(const ControlHost& host, int virtualKey, unsigned modifiers = kMod
 void TypeText(ControlHost& host, int id, std::string_view text);
 // A mouse click on a button, check box or radio button; nothing happens when it is disabled.
 void ClickControl(ControlHost& host, int id);
+// The mouse wheel turned over the control, one notch at a time (negative: towards the user),
+// whether or not the control has the focus.
+void TurnWheel(ControlHost& host, int id, int notches);
 
 }  // namespace platform

@@ -317,6 +317,25 @@ TEST(Calculate, LeavingTheFieldOnTheTextOfAHistoryEntryCalculatesNothing) {
     EXPECT_EQ(program.View().m_bCanCalculate, 1);
 }
 
+// The wheel belongs to the control with the focus: turned over the formula field while the
+// focus is elsewhere it picks no history entry, and so calculates nothing.
+TEST(Calculate, TheWheelOverTheFieldWithoutFocusPicksNoHistoryEntry) {
+    ScratchProfile profile;
+    profile.Write("[History]\r\n0=H2O\r\n1=NaCl\r\n");
+    RunningProgram program(profile.path);
+    program.Form().SetFocus(IDC_ISOTOPE);
+    platform::TurnWheel(program.Form(), IDC_FORMULA, -1);
+    program.HandlePosted();
+    EXPECT_EQ(program.Form().GetText(IDC_FORMULA), "");
+    EXPECT_EQ(program.Form().GetText(IDC_MASS), "");
+
+    program.Form().SetFocus(IDC_FORMULA);
+    platform::TurnWheel(program.Form(), IDC_FORMULA, -1);
+    program.HandlePosted();
+    EXPECT_NE(program.Form().GetText(IDC_FORMULA), "");
+    EXPECT_NE(program.Form().GetText(IDC_MASS), "");
+}
+
 TEST(HistoryRule, TheNewestFormulaIsOnTopAndOccursOnce) {
     std::string fifty;
     std::vector<std::string> fiftyEntries;
