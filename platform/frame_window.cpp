@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -431,6 +432,40 @@ bool FrameWindow::IsCloseEnabled() const {
     return m_impl->closeEnabled;
 }
 
+namespace {
+
+// How far a rectangle lies outside an area, in the larger of the two directions; 0 when they meet.
+long long Distance(const Rect& r, const QRect& area) {
+    const long long dx =
+        std::max({0LL, 0LL + area.left() - r.right + 1, 0LL + r.left - area.right()});
+    const long long dy =
+        std::max({0LL, 0LL + area.top() - r.bottom + 1, 0LL + r.top - area.bottom()});
+    return std::max(dx, dy);
+}
+
+// Where the window goes: where it was asked to when some screen shows part of it; otherwise into
+// the work area of the nearest screen, as close to the asked place as that allows.
+QPoint OntoScreen(const Rect& r) {
+    QScreen* nearest = nullptr;
+    long long best = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const long long d = Distance(r, screen->geometry());
+        if (d == 0)
+            return QPoint(r.left, r.top);
+        if (!nearest || d < best) {
+            nearest = screen;
+            best = d;
+        }
+    }
+    if (!nearest)
+        return QPoint(r.left, r.top);
+    const QRect area = nearest->availableGeometry();
+    const int x = std::max(area.left(), std::min(r.left, area.left() + area.width() - r.Width()));
+    const int y = std::max(area.top(), std::min(r.top, area.top() + area.height() - r.Height()));
+    return QPoint(x, y);
+}
+}  // namespace
+
 Rect FrameWindow::GetWindowRect() const {
     return m_impl->widget ? ToRect(m_impl->widget->frameGeometry()) : Rect{};
 }
@@ -453,7 +488,13 @@ void FrameWindow::SetNormalRect(const Rect& rect) {
         return;
     const QSize inner = QSize(rect.Width(), rect.Height()) - m_impl->FrameMargins();
     m_impl->widget->resize(inner);
-    m_impl->widget->move(rect.left, rect.top);
+    const QPoint position = OntoScreen(rect);
+    m_impl->widget->move(position);
+}
+
+Rect FrameWindow::GetWorkArea() const {
+    QScreen* screen = m_impl->widget ? m_impl->widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? ToRect(screen->availableGeometry()) : Rect{};
 }
 
 void FrameWindow::SetClientSize(Size size) {

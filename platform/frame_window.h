@@ -84,7 +84,11 @@ class FrameWindow {
     Rect GetWindowRect() const;
     // The rectangle the window has, or will have when restored from an icon.
     Rect GetNormalRect() const;
+    // As the window system's placement does, a rectangle wholly off every screen is moved into
+    // the work area of the nearest one.
     void SetNormalRect(const Rect& rect);
+    // The part of the window's screen that windows may cover (without panels and task bars).
+    Rect GetWorkArea() const;
     // Makes the client area exactly this size (before the size is fixed).
     void SetClientSize(Size size);
     Size GetClientSize() const;

@@ -14,8 +14,10 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+}  // namespace
+
 // Windows accumulates in 32 unsigned bits, so an overlong number wraps rather than fails.
-int ReadInteger(std::string_view text) {
+int ReadProfileInteger(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'))
         ++pos;
@@ -30,6 +32,8 @@ int ReadInteger(std::string_view text) {
         value = 0u - value;
     return static_cast<int>(value);
 }
+
+namespace {
 
 std::string HomeDirectory() {
     const char* home = std::getenv("HOME");
@@ -59,7 +63,7 @@ int Profile::GetProfileInt(std::string_view section, std::string_view key, int d
     std::optional<std::string> value = file_.Find(section, key);
     if (!value || value->empty())
         return defaultValue;
-    return ReadInteger(*value);
+    return ReadProfileInteger(*value);
 }
 
 std::string Profile::GetProfileString(std::string_view section, std::string_view key,

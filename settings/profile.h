@@ -39,6 +39,10 @@ class Profile {  // the profile file at one path; every call reads it afresh
     profile::IniFile file_;
 };
 
+// A value read as GetProfileInt reads it: leading blanks, an optional sign, the digits up to the
+// first other character; no digits read as 0.
+int ReadProfileInteger(std::string_view text);
+
 // $VALDRON_PROFILE when set; else <programName>.INI in $XDG_CONFIG_HOME, or ~/.config when unset.
 std::string DefaultProfilePath(std::string_view programName);
 

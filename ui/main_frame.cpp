@@ -1,7 +1,6 @@
 #include "ui/main_frame.h"
 
-#include <cctype>
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -18,28 +17,12 @@ constexpr int kDefaultTop = 10;
 // Where the second field of "%04d %04d ..." begins.
 constexpr std::size_t kTopFieldOffset = 5;
 
-// Blanks, an optional sign, then digits up to the first other character; no digits read as 0.
-// A number too large for an int is held at the nearest end of the range.
-int ReadDecimal(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            break;
-    }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+// No screen reaches this far; a stored number beyond it is held here, so that adding the window's
+// size cannot overflow.
+constexpr int kMaxCoordinate = 32767;
+
+int ReadCoordinate(std::string_view text) {
+    return std::clamp(settings::ReadProfileInteger(text), -kMaxCoordinate, kMaxCoordinate);
 }
 
 std::string FormatRect(const platform::Rect& r) {
@@ -84,9 +67,9 @@ void CMainFrame::ActivateFrame() {
     int top = kDefaultTop;
     if (!stored.empty()) {
         // Only the position counts: the size is the one the form gave the window.
-        left = ReadDecimal(stored);
+        left = ReadCoordinate(stored);
         top = stored.size() > kTopFieldOffset
-                  ? ReadDecimal(std::string_view(stored).substr(kTopFieldOffset))
+                  ? ReadCoordinate(std::string_view(stored).substr(kTopFieldOffset))
                   : 0;
     }
     const platform::Rect current = w.GetNormalRect();

@@ -197,6 +197,52 @@ TEST(ColumnListBox, TheListWindowPaintsThroughTheColumns) {
     EXPECT_TRUE(inked);
 }
 
+// What each kind of draw request repaints, in order: an entire selected row is painted plain and
+// then selected, and a focus change only toggles the focus rectangle.
+TEST(ColumnListBox, DrawRequestsRepaintWhatChanged) {
+    using platform::kOdaDrawEntire;
+    using platform::kOdaFocus;
+    using platform::kOdaSelect;
+    const Color plain = platform::GetSysColor(SysColor::Window);
+    const Color highlight = platform::GetSysColor(SysColor::Highlight);
+    struct Case {
+        const char* name;
+        unsigned action;
+        bool selected;
+        std::vector<Color> fills;
+        int focusRects;
+    } cases[] = {
+        {"entire, plain", kOdaDrawEntire, false, {plain}, 0},
+        {"entire, selected", kOdaDrawEntire, true, {plain, highlight}, 0},
+        {"entire with the focus", kOdaDrawEntire | kOdaFocus, true, {plain, highlight}, 1},
+        {"selection came", kOdaSelect, true, {highlight}, 0},
+        {"selection went", kOdaSelect, false, {plain}, 0},
+        {"focus only", kOdaFocus, true, {}, 1},
+    };
+    ListFixture f({{5, 0}, {7, 0}, {8, 1}});
+    f.list.InsertString(-1, "C|(6)| 40.00%");
+    const Rect row = f.window.Handle().GetItemRect(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSurface s(400, 40);
+        f.list.DrawItem({s, row, 0, c.action, c.selected, (c.action & kOdaFocus) != 0});
+        std::vector<Color> fills;
+        for (const FillCall& fill : s.fills) {
+            EXPECT_EQ(fill.rect, row);
+            fills.push_back(fill.color);
+        }
+        EXPECT_EQ(fills, c.fills);
+        EXPECT_EQ(s.texts.size(), 3 * c.fills.size());
+        ASSERT_EQ(s.focusRects.size(), static_cast<std::size_t>(c.focusRects));
+        if (c.focusRects) {
+            EXPECT_EQ(s.focusRects[0], row);
+        }
+    }
+    // The lists order their rows themselves; the owner-draw comparison calls every pair equal.
+    EXPECT_EQ(f.list.CompareItem("a|1", "b|2"), 0);
+    EXPECT_EQ(f.list.CompareItem("1000|", "999|"), 0);
+}
+
 // Rows added one by one land at their sorted places; a row inserted at an index stays there.
 TEST(ColumnListBox, AddStringKeepsTheRowsSorted) {
     struct Case {

@@ -59,6 +59,40 @@ TEST(MainFrame, OpensWhereRectSaysInTheSizeOfTheForm) {
     }
 }
 
+// A position stored on a larger or a second screen, or a number no screen reaches, must not open
+// the window where nobody can see it: it comes back onto the screen in its fitted size, as the
+// window system's placement does with a rectangle wholly off every screen. Partly off is as asked
+// (the -20 of the test above).
+TEST(MainFrame, APositionOffEveryScreenOpensOnTheScreen) {
+    const platform::Size fitted = FittedSize();
+    for (const char* rect :
+         {"5000 4000 5300 4200", "-9000 -0700 -8700 -0500", "99999999999 -99999999999",
+          "2147483647 2147483647", "-2147483648 -2147483648"}) {
+        SCOPED_TRACE(rect);
+        ScratchProfile profile;
+        profile.Write(std::string("[Options]\r\nSavePosition=1\r\n[Window Size]\r\nRect=") + rect +
+                      "\r\n");
+        platform::Rect shown;
+        {
+            RunningProgram program(profile.path);
+            platform::FrameWindow& frame = program.Frame();
+            const platform::Rect area = frame.GetWorkArea();
+            shown = frame.GetWindowRect();
+            // The decorations come only with the showing and may stick out a little.
+            EXPECT_GE(shown.left, area.left);
+            EXPECT_GE(shown.top, area.top);
+            EXPECT_LT(shown.right - area.right, fitted.cx / 8);
+            EXPECT_LT(shown.bottom - area.bottom, fitted.cy / 8);
+            EXPECT_EQ(shown.Width(), fitted.cx);
+            EXPECT_EQ(shown.Height(), fitted.cy);
+        }
+        char want[64];
+        std::snprintf(want, sizeof want, "%04d %04d %04d %04d", shown.left, shown.top, shown.right,
+                      shown.bottom);
+        EXPECT_EQ(profile.Find("Window Size", "Rect"), want);
+    }
+}
+
 TEST(MainFrame, TheWindowCannotBeResized) {
     ScratchProfile profile;
     RunningProgram program(profile.path);

@@ -87,6 +87,12 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     const std::string text = profile.Text();
     for (const char* absent : {"[Window Size]", "Rect", "[Recent File List]", "[Settings]"})
         EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+    // The frame writes before the view, each in its own order, into a file that did not exist.
+    std::string written =
+        "[Options]\nSavePosition=0\nStayOnTop=0\nMassOrIsotope=1018\n\n[History]\n";
+    for (int i = 0; i < 50; ++i)
+        written += std::to_string(i) + "=\n";
+    EXPECT_EQ(text, written);
 }
 
 // main() finds its profile through $VALDRON_PROFILE.
