@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/reference_distribution.h"
 #include "bench/isotope_baseline.h"
+#include "bench/reference_distribution.h"
 #include "engine/calculation_pipeline.h"
 #include "engine/isotope_distribution.h"
 #include "engine/mass_calculation.h"
