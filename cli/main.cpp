@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/calculation_pipeline.h"
+#include "engine/results_text.h"
 #include "engine/row_order.h"
 #include "export/diagram_files.h"
 #include "settings/profile.h"
@@ -127,19 +128,14 @@ void PrintResults(const engine::FormulaReading& reading, const Options& options,
                   std::vector<std::string> rows) {
     const engine::CalcMode mode =
         options.isotopes ? engine::CalcMode::IsotopeDistribution : engine::CalcMode::MassPercent;
-    const std::string mass =
-        engine::FormatMass(mode, options.exact, reading.molarMass, reading.massNumber);
-    std::printf("Formula: %s\n", reading.resultFormula);
-    std::printf("%s%s\n", options.isotopes ? "Mass No.: " : "Mol Mass: ", mass.c_str());
-    std::printf("%s\n", options.isotopes ? "Isotope Distribution:" : "Mass Percent:        ");
     // The result list keeps its rows in this order whatever order they were added in.
     std::stable_sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
         return engine::CompareRowText(a.c_str(), b.c_str()) < 0;
     });
-    for (std::string& row : rows) {
-        std::replace(row.begin(), row.end(), '|', ' ');
-        std::printf("%s\n", row.c_str());
-    }
+    const std::string text = engine::ResultsText(
+        reading.resultFormula, mode,
+        engine::FormatMass(mode, options.exact, reading.molarMass, reading.massNumber), rows, "\n");
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 int WriteDiagram(const engine::IsotopeTables& tables, const engine::FormulaReading& reading,

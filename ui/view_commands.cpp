@@ -1,18 +1,14 @@
 // The view's commands that work on the shown state without calculating: clearing the formula,
 // deleting the history and copying the results as text.
-#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "engine/results_text.h"
 #include "platform/clipboard.h"
 #include "ui/resource_ids.h"
 #include "ui/vd_view.h"
 
 namespace ui {
-namespace {
-
-constexpr const char* kLineEnd = "\r\n";
-
-}  // namespace
 
 void CVdView::OnClearFormula() {
     m_form->SetText(IDC_FORMULA, "");
@@ -31,23 +27,18 @@ void CVdView::OnDeleteHistory() {
 }
 
 void CVdView::OnCopyResults() {
-    const bool isotopes =
-        m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE;
-    std::string text = "Formula: " + m_szResultFormula + kLineEnd;
-    text += isotopes ? "Mass No.: " : "Mol Mass: ";
-    text += m_form->GetText(IDC_MASS) + kLineEnd;
-    // Both headings are 21 characters long.
-    text += isotopes ? "Isotope Distribution:" : "Mass Percent:        ";
-    text += kLineEnd;
+    const engine::CalcMode mode =
+        m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE
+            ? engine::CalcMode::IsotopeDistribution
+            : engine::CalcMode::MassPercent;
     platform::ListBox& list = m_resultList.GetList();
-    for (int row = 0; row < list.GetCount(); ++row) {
-        std::string line = list.GetText(row);
-        std::replace(line.begin(), line.end(), '|', ' ');
-        text += line + kLineEnd;
-    }
+    std::vector<std::string> rows;
+    for (int row = 0; row < list.GetCount(); ++row)
+        rows.push_back(list.GetText(row));
     // The text is offered as it stands, without the terminating NUL of a Windows text block:
     // a pasting program here would get the NUL as a character of its own.
-    platform::SetClipboardText(text);
+    platform::SetClipboardText(
+        engine::ResultsText(m_szResultFormula, mode, m_form->GetText(IDC_MASS), rows, "\r\n"));
 }
 
 }  // namespace ui

@@ -1,0 +1,18 @@
+// The results of one calculation as text, the way Copy Results To Clipboard gives them and the
+// command-line calculator prints them: the formula, the mass field, the heading and the rows.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/calculation_pipeline.h"
+
+namespace engine {
+
+// rows come in the order the result list shows them; each '|' becomes one blank, and every
+// line, the last included, ends in lineEnd.
+std::string ResultsText(std::string_view resultFormula, CalcMode mode, std::string_view massText,
+                        std::span<const std::string> rows, std::string_view lineEnd);
+
+}  // namespace engine
