@@ -1,0 +1,51 @@
+// Whether a level of the level algorithm has a significant combination, decided from its sums.
+// A combination c is significant when p_c / R(c) * 100 exceeds the threshold, R(c) being the
+// largest peak just after c was merged; R(c) lies between the largest peak before the level and
+// the largest after it, so the level's largest combination decides almost every level. The
+// rest, the band between the two bounds, follows the enumeration order down its tree of
+// placement prefixes and walks single combinations only where a node's bounds cannot decide.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/isotope_level_sums.h"
+#include "engine/isotope_limits.h"
+
+namespace engine {
+
+// Offsets of every level that fits the PeakTable: |d| <= 16 for every isotope of the table.
+inline constexpr int32_t OffsetBias = 16 * MaxSumLevels;
+inline constexpr int32_t OffsetWindow = 2 * OffsetBias + 1;
+
+// The peaks as the level sums see them, and the band procedure's work.
+struct SumPeaks {
+    int16_t peakOfOffset[OffsetWindow];  // peak number + 1 by offset / step + OffsetBias
+    int32_t scale;  // a probability is its stored value times 2^scale
+    double running[MaxPeaks];            // the running peak sums inside a band level
+    int32_t placement[MaxSumEntries];    // s of each entry, while the band procedure descends
+    int32_t choice[MaxSumLevels];        // the walk's isotope numbers, entry after entry
+    uint32_t walked;  // single combinations evaluated by the last decision, each a step
+    int32_t bandLevels;    // levels that the bounds alone could not decide, since the start
+    int32_t walkedPlacements;  // placements whose combinations were walked, since the start
+};
+
+struct PeakState {
+    const double* probability;  // the PeakTable, stored values
+    int32_t count;
+    double maximum;  // the running maximum, stored value
+    double thresholdPercent;
+};
+
+inline int32_t PeakOf(const SumPeaks& peaks, int32_t offset) {
+    return peaks.peakOfOffset[offset + OffsetBias] - 1;
+}
+
+// The factor that turns a slice's coefficients into stored values of the PeakTable, the
+// single-isotope entries' share included.
+double StoredFactor(const LevelSumWork& sums, const SumPeaks& peaks, const SumSlice& slice);
+
+// 1 when some combination of level k >= 2 is significant, 0 when none is. Every mass of the
+// level must have its peak; the level's sums are not added yet.
+int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k);
+
+}  // namespace engine
