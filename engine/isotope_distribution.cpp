@@ -15,10 +15,8 @@ namespace {
 
 PumpHook installedPump = nullptr;
 
-// A level is enumerated while its combinations number no more than this (an upper bound of
-// them, from the isotopes alone), and the first levels are far from the double range; beyond,
-// the level sums are cheaper.
-constexpr double EnumeratedCombinations = 400.0;
+// A level is enumerated while the first levels are far from the double range and its
+// combinations are few (work.enumeratedCombinations bounds them); beyond, the sums are cheaper.
 constexpr double SmallestEnumeratedLog = -600.0;
 
 bool EnumerationStaysCheap(const IsotopeWork& work, int32_t k) {
@@ -35,10 +33,10 @@ bool EnumerationStaysCheap(const IsotopeWork& work, int32_t k) {
         return false;
     }
     double multisets = 1.0;  // C(k + M - 1, k): multisets of k of the M isotopes
-    for (int32_t j = 1; j <= k && multisets <= EnumeratedCombinations; ++j) {
+    for (int32_t j = 1; j <= k && multisets <= work.enumeratedCombinations; ++j) {
         multisets = multisets * (isotopes - 1 + j) / j;
     }
-    return multisets <= EnumeratedCombinations;
+    return multisets <= work.enumeratedCombinations;
 }
 
 // Many steps at once: the counter advances as if each was taken, and the pump runs once when
@@ -292,8 +290,8 @@ IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopReques
             enumerating = false;
             StartSums(run, k);
         }
-        const int level = enumerating ? enumeration::RunLevel(tables, k)
-                                      : SumLevel(run, k, work.eligibleNuclei);
+        const int level =
+            enumerating ? enumeration::RunLevel(tables, k) : SumLevel(run, k, work.eligibleNuclei);
         if (work.peaksOverflowed || run.overflowed) {
             return tooManyPeaks;
         }

@@ -14,7 +14,6 @@
 
 namespace engine {
 
-
 // An element entry of the TokenTable as the engine reads it, with its state in the combination
 // being evaluated. Probabilities are kept as logarithms per entry: the literal products
 // overflow and underflow from a few thousand nuclei of one element on.
@@ -56,6 +55,9 @@ struct IsotopeWork {
     // A combination is significant above this share of the largest peak, in percent. Tests
     // move it to put a level between the bounds of the level stop on purpose.
     double thresholdPercent = 0.001;
+    // Levels with at most this many combinations (a bound from the isotopes) are enumerated
+    // until the first that has more; tests set 0 to sum every level.
+    double enumeratedCombinations = 400.0;
 };
 
 // The work tables. While a computation runs, IsotopeChoice holds the isotope number (1 ... m)

@@ -459,8 +459,7 @@ int EvaluateLevel(IsotopeTables& tables, int32_t k) {
 }
 
 IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHook stopRequested,
-                                                    ProgressHook progress,
-                                                    PeakHook peakFinished) {
+                                                   ProgressHook progress, PeakHook peakFinished) {
     const int32_t nuclei = totalNuclei;
     if (nuclei > MaxNuclei) {
         return {IsotopeOutcome::Refused, false};

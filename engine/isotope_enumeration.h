@@ -13,7 +13,7 @@ namespace engine {
 // ComputeIsotopeDistribution. Its logarithms keep large counts finite, but the probabilities
 // themselves leave the double range once a first isotope's share falls below 1e-308.
 IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHook stopRequested,
-                                                    ProgressHook progress, PeakHook peakFinished);
+                                                   ProgressHook progress, PeakHook peakFinished);
 
 // Its levels one at a time, for a computation that enumerates the first levels and sums the
 // rest. After a further mass number found no slot, work.peaksOverflowed is set.

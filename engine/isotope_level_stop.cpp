@@ -104,7 +104,7 @@ Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double
         } else {
             ++band.peaks.walkedPlacements;
             verdict = WalkPlacement(sums, band.peaks, band.running) ? Verdict::Significant
-                                                                     : Verdict::None;
+                                                                    : Verdict::None;
         }
         band.peaks.placement[j] = 0;
         sums.used = mark;
@@ -140,7 +140,8 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
         return 1;
     }
     ++peaks.bandLevels;
-    std::memcpy(peaks.running, state.probability, sizeof(double) * static_cast<size_t>(state.count));
+    std::memcpy(peaks.running, state.probability,
+                sizeof(double) * static_cast<size_t>(state.count));
     Band band{sums, peaks, {peaks.running, state.maximum, state.thresholdPercent}, threshold};
     const int32_t mark = sums.used;
     SumSlice unit;

@@ -20,12 +20,12 @@ inline constexpr int32_t OffsetWindow = 2 * OffsetBias + 1;
 // The peaks as the level sums see them, and the band procedure's work.
 struct SumPeaks {
     int16_t peakOfOffset[OffsetWindow];  // peak number + 1 by offset / step + OffsetBias
-    int32_t scale;  // a probability is its stored value times 2^scale
+    int32_t scale;                       // a probability is its stored value times 2^scale
     double running[MaxPeaks];            // the running peak sums inside a band level
     int32_t placement[MaxSumEntries];    // s of each entry, while the band procedure descends
     int32_t choice[MaxSumLevels];        // the walk's isotope numbers, entry after entry
-    uint32_t walked;  // single combinations evaluated by the last decision, each a step
-    int32_t bandLevels;    // levels that the bounds alone could not decide, since the start
+    uint32_t walked;           // single combinations evaluated by the last decision, each a step
+    int32_t bandLevels;        // levels that the bounds alone could not decide, since the start
     int32_t walkedPlacements;  // placements whose combinations were walked, since the start
 };
 

@@ -60,8 +60,8 @@ void ReadSumEntries(LevelSumWork& work) {
         for (int32_t i = 1; i <= entry.isotopes; ++i) {
             entry.offset[i] = rows[i - 1].massNumber - rows[0].massNumber;
             entry.abundance[i] = rows[i - 1].abundance;
-            entry.logAbundance[i] = rows[i - 1].abundance > 0.0 ? std::log(rows[i - 1].abundance)
-                                                                 : NoCombination;
+            entry.logAbundance[i] =
+                rows[i - 1].abundance > 0.0 ? std::log(rows[i - 1].abundance) : NoCombination;
             step = std::gcd(step, entry.offset[i]);
         }
     }
@@ -159,8 +159,8 @@ bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
         }
     }
     ++entry.bestCarrying[chosen];
-    entry.bestLog += std::log(static_cast<double>(entry.nuclei - s + 1)) -
-                     entry.logAbundance[1] + gain;
+    entry.bestLog +=
+        std::log(static_cast<double>(entry.nuclei - s + 1)) - entry.logAbundance[1] + gain;
     work.termBest[index] = entry.bestLog;
 
     for (int32_t j = 1; j + 2 <= entry.isotopes; ++j) {

@@ -32,7 +32,7 @@ struct SumSlice {
 struct SumEntry {
     int32_t nuclei;
     int32_t isotopes;
-    int32_t laterNuclei;  // of the entries after this one
+    int32_t laterNuclei;                        // of the entries after this one
     int32_t offset[MaxIsotopesPerElement + 1];  // (A_i - A_1) / step
     double abundance[MaxIsotopesPerElement + 1];
     double logAbundance[MaxIsotopesPerElement + 1];
@@ -45,9 +45,9 @@ struct SumEntry {
 struct LevelSumWork {
     SumEntry entries[MaxSumEntries];
     int32_t entryCount;
-    int32_t step;          // the greatest common divisor of every offset
-    int32_t levels;        // the tables hold levels 0 ... levels - 1
-    double fixedLog;       // log of the share of the entries with a single isotope
+    int32_t step;     // the greatest common divisor of every offset
+    int32_t levels;   // the tables hold levels 0 ... levels - 1
+    double fixedLog;  // log of the share of the entries with a single isotope
     int32_t fixedMantissaExponent;
     double fixedMantissa;  // that share as mantissa * 2^fixedMantissaExponent
     // By level r and entry e at r * entryCount + e: the term c_e(r), and the suffix sum
@@ -60,8 +60,8 @@ struct LevelSumWork {
     uint32_t termCount[MaxSumSlices];
     uint32_t suffixCount[MaxSumSlices];
     double coefficient[SumPoolSize];
-    int32_t used;      // of coefficient; what lies above it is scratch
-    bool outOfRoom;    // the pool could not hold a further level
+    int32_t used;    // of coefficient; what lies above it is scratch
+    bool outOfRoom;  // the pool could not hold a further level
 };
 
 // Reads the entries of the TokenTable and builds level 0.

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "bench/isotope_baseline.h"
 #include "engine/isotope_distribution.h"
+#include "engine/isotope_enumeration.h"
 #include "engine/mass_calculation.h"
 #include "tests/engine/formula_reading.h"
 
@@ -33,6 +35,7 @@ struct Outcome {
     std::vector<int32_t> finishedPeaks;
     std::vector<Progress> progress;
     int32_t steps = 0;
+    std::map<int32_t, long double> exactSums;  // by mass, when Settings::exactSums
     double totalPercent() const {
         double sum = 0;
         for (const Peak& peak : peaks) {
@@ -42,7 +45,18 @@ struct Outcome {
     }
 };
 
-enum class Engine { Fast, AsWritten };
+// Fast: ComputeIsotopeDistribution; AsWritten: the literal baseline; Enumeration: today's
+// combination-by-combination engine.
+enum class Engine { Fast, AsWritten, Enumeration };
+
+// What a test may vary; the defaults are the algorithm.
+struct Settings {
+    double thresholdPercent = 0.001;
+    double enumeratedCombinations = 400.0;  // 0: the fast engine sums every level
+    // The literal baseline also sums every combination per mass in long double: one-by-one
+    // double sums of 1e6 and more terms lose digits of their own.
+    bool exactSums = false;
+};
 
 inline std::unique_ptr<IsotopeTables> NewTables() {
     return std::make_unique<IsotopeTables>();
@@ -51,7 +65,8 @@ inline std::unique_ptr<IsotopeTables> NewTables() {
 // Runs over the TokenTable as it stands; `stop` is asked, with what was recorded so far,
 // whenever the computation asks.
 template <typename Stop>
-Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::Fast) {
+Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::Fast,
+                   const Settings& settings = {}) {
     CountNuclei();
     Outcome outcome;
     auto progress = [&](int32_t level, int32_t nuclei) {
@@ -59,10 +74,29 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     };
     auto finished = [&](int32_t peak) { outcome.finishedPeaks.push_back(peak); };
     auto stopRequested = [&] { return stop(static_cast<const Outcome&>(outcome)); };
+    tables.work.thresholdPercent = settings.thresholdPercent;
+    tables.work.enumeratedCombinations = settings.enumeratedCombinations;
+    baseline::LiteralOptions options;
+    options.thresholdPercent = settings.thresholdPercent;
+    auto sum = [&](int32_t mass, double p) { outcome.exactSums[mass] += p; };
+    baseline::EvaluationTrace trace(sum);
+    if (settings.exactSums) {
+        options.trace = &trace;
+    }
     const int32_t before = StepCounter;
-    outcome.run = engine == Engine::Fast
-                      ? ComputeIsotopeDistribution(tables, stopRequested, progress, finished)
-                      : baseline::ComputeAsWritten(tables, stopRequested, progress, finished);
+    switch (engine) {
+        case Engine::Fast:
+            outcome.run = ComputeIsotopeDistribution(tables, stopRequested, progress, finished);
+            break;
+        case Engine::AsWritten:
+            outcome.run =
+                baseline::ComputeAsWritten(tables, stopRequested, progress, finished, options);
+            break;
+        case Engine::Enumeration:
+            outcome.run =
+                ComputeIsotopeDistributionByEnumeration(tables, stopRequested, progress, finished);
+            break;
+    }
     outcome.steps = StepCounter - before;
     if (outcome.run.finished) {
         const IsotopeResult result = ResultOf(tables);
@@ -73,19 +107,21 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     return outcome;
 }
 
-inline Outcome RunOnTable(IsotopeTables& tables, Engine engine = Engine::Fast) {
+inline Outcome RunOnTable(IsotopeTables& tables, Engine engine = Engine::Fast,
+                          const Settings& settings = {}) {
     return RunOnTable(
-        tables, [](const Outcome&) { return false; }, engine);
+        tables, [](const Outcome&) { return false; }, engine, settings);
 }
 
 // Reads the formula first; an unreadable formula is a fault of the test table.
-inline Outcome RunFormula(const char* formula, Engine engine = Engine::Fast) {
+inline Outcome RunFormula(const char* formula, Engine engine = Engine::Fast,
+                          const Settings& settings = {}) {
     if (!reading::ReadPlain(formula).ok()) {
         ADD_FAILURE() << formula << " does not read";
         return {};
     }
     auto tables = NewTables();
-    return RunOnTable(*tables, engine);
+    return RunOnTable(*tables, engine, settings);
 }
 
 }  // namespace engine::isotopes
