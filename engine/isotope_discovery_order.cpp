@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/isotope_table.h"
+
 namespace engine {
 namespace {
 
@@ -10,11 +12,8 @@ using Work = DiscoveryOrderWork;
 
 // Sets of level j: the suffix sets T_e(j) (offsets entries e ... E reach with exactly j
 // substituted nuclei, e = 0 ... E with T_E the empty suffix), then Q_e(j, a) (offsets of j nuclei
-// of entry e with isotope numbers a ... m; a = 2 gives every offset of j nuclei).
-int32_t TSlot(int32_t e) {
-    return e;
-}
-
+// of entry e with isotope numbers a ... m; a = 2 gives every offset of j nuclei). In the pool a
+// set is preceded by one word holding its number of offsets.
 int32_t QSlot(const Work& w, int32_t e, int32_t a) {
     return w.firstQSlot[e] + a - 2;
 }
@@ -25,51 +24,75 @@ const uint64_t* SetAt(const Work& w, int32_t level, int32_t slot) {
 }
 
 const uint64_t* T(const Work& w, int32_t e, int32_t j) {
-    return SetAt(w, j, TSlot(e));
+    return SetAt(w, j, e);
 }
 
 const uint64_t* Q(const Work& w, int32_t e, int32_t j, int32_t a) {
     return SetAt(w, j, QSlot(w, e, a));
 }
 
-// 64 bits of `set` from bit `from` on; bits outside the window read as 0.
-uint64_t WordFrom(const uint64_t* set, int32_t words, int32_t from) {
-    const int32_t q = from >= 0 ? from / 64 : -((-from + 63) / 64);
-    const int32_t r = from - q * 64;
-    const uint64_t low = q >= 0 && q < words ? set[q] : 0;
-    if (r == 0) {
+uint64_t SizeOf(const uint64_t* set) {
+    return set[-1];
+}
+
+// Word i of (src + shift), for the words that src reaches at all: i in [from, to).
+struct Shift {
+    int32_t q;  // shift = 64 q + r
+    int32_t r;
+    int32_t from;
+    int32_t to;
+};
+
+Shift SplitShift(const Work& w, int32_t shift) {
+    const int32_t q = shift >> 6;  // rounds down for negative shifts too
+    return {q, shift & 63, std::max(q, 0), std::min(q + w.words + 1, w.words)};
+}
+
+uint64_t ShiftedWord(const Work& w, const uint64_t* src, const Shift& s, int32_t i) {
+    const int32_t j = i - s.q;
+    const uint64_t low = j < w.words ? src[j] : 0;
+    if (s.r == 0) {
         return low;
     }
-    const uint64_t high = q + 1 >= 0 && q + 1 < words ? set[q + 1] : 0;
-    return (low >> r) | (high << (64 - r));
+    const uint64_t high = j >= 1 ? src[j - 1] : 0;
+    return (low << s.r) | (high >> (64 - s.r));
 }
 
-// dst |= src + shift. Offsets pushed past the window's top stay in the last word's spare bits
-// only transiently: every such set is intersected with a set that never holds them.
+// dst |= src + shift. Offsets pushed past the window's top may stay in the last word's spare
+// bits: every such set is intersected with a stored set, which never holds them.
 void OrShifted(const Work& w, uint64_t* dst, const uint64_t* src, int32_t shift) {
-    for (int32_t i = 0; i < w.words; ++i) {
-        dst[i] |= WordFrom(src, w.words, i * 64 - shift);
+    const Shift s = SplitShift(w, shift);
+    for (int32_t i = s.from; i < s.to; ++i) {
+        dst[i] |= ShiftedWord(w, src, s, i);
     }
 }
 
-// dst = (src + shift) AND mask; says whether anything is left.
-bool AndShifted(const Work& w, uint64_t* dst, const uint64_t* src, int32_t shift,
-                const uint64_t* mask) {
-    uint64_t any = 0;
-    for (int32_t i = 0; i < w.words; ++i) {
-        dst[i] = WordFrom(src, w.words, i * 64 - shift) & mask[i];
-        any |= dst[i];
+// dst = (src + shift) AND mask; returns the number of offsets left.
+int32_t AndShifted(const Work& w, uint64_t* dst, const uint64_t* src, int32_t shift,
+                   const uint64_t* mask) {
+    const Shift s = SplitShift(w, shift);
+    std::fill(dst, dst + w.words, uint64_t{0});
+    int32_t count = 0;
+    for (int32_t i = s.from; i < s.to; ++i) {
+        dst[i] = ShiftedWord(w, src, s, i) & mask[i];
+        count += std::popcount(dst[i]);
     }
-    return any != 0;
+    return count;
 }
 
 bool MeetsShifted(const Work& w, const uint64_t* src, int32_t shift, const uint64_t* mask) {
-    for (int32_t i = 0; i < w.words; ++i) {
-        if ((WordFrom(src, w.words, i * 64 - shift) & mask[i]) != 0) {
+    const Shift s = SplitShift(w, shift);
+    for (int32_t i = s.from; i < s.to; ++i) {
+        if ((ShiftedWord(w, src, s, i) & mask[i]) != 0) {
             return true;
         }
     }
     return false;
+}
+
+bool Holds(const Work& w, const uint64_t* set, int32_t offset) {
+    const int32_t bit = offset + w.bias;
+    return bit >= 0 && bit < w.bits && ((set[bit >> 6] >> (bit & 63)) & 1) != 0;
 }
 
 int32_t Count(const Work& w, const uint64_t* set) {
@@ -78,10 +101,6 @@ int32_t Count(const Work& w, const uint64_t* set) {
         count += std::popcount(set[i]);
     }
     return count;
-}
-
-bool IsEmpty(const Work& w, const uint64_t* set) {
-    return std::all_of(set, set + w.words, [](uint64_t word) { return word == 0; });
 }
 
 // Calls f(offset) for every offset of the set, in increasing order; stops when f returns true.
@@ -97,91 +116,97 @@ bool AnyOffset(const Work& w, const uint64_t* set, F&& f) {
     return false;
 }
 
-// The largest and smallest offsets of level j follow from filling the entries with the
-// largest (smallest) offset first; each new extreme is an offset no earlier level reached.
-struct Extremes {
-    int32_t largestStep[MaxOrderEntries];
-    int32_t smallestStep[MaxOrderEntries];
-    int32_t byLargest[MaxOrderEntries];
-    int32_t bySmallest[MaxOrderEntries];
-};
+int32_t FirstOffset(const Work& w, const uint64_t* set) {
+    int32_t first = 0;
+    AnyOffset(w, set, [&](int32_t d) {
+        first = d;
+        return true;
+    });
+    return first;
+}
 
-void FindWindow(Work& w) {
-    Extremes x;
+// The window covers levels 1 ... `levels` (fewer when the peak table cannot hold them). The
+// largest and smallest offsets of a level follow from filling the entries with the largest
+// (smallest) offset first, and each new extreme is an offset that no earlier level reached.
+void FindWindow(Work& w, int32_t levels) {
+    int32_t step[2][MaxOrderEntries];  // largest, smallest offset per entry
+    int32_t order[2][MaxOrderEntries];
     for (int32_t e = 0; e < w.entryCount; ++e) {
         const int32_t* d = w.offset[e];
-        x.largestStep[e] = *std::max_element(d + 2, d + w.isotopes[e] + 1);
-        x.smallestStep[e] = *std::min_element(d + 2, d + w.isotopes[e] + 1);
-        x.byLargest[e] = x.bySmallest[e] = e;
+        step[0][e] = *std::max_element(d + 2, d + w.isotopes[e] + 1);
+        step[1][e] = -*std::min_element(d + 2, d + w.isotopes[e] + 1);
+        order[0][e] = order[1][e] = e;
     }
-    std::sort(x.byLargest, x.byLargest + w.entryCount,
-              [&](int32_t a, int32_t b) { return x.largestStep[a] > x.largestStep[b]; });
-    std::sort(x.bySmallest, x.bySmallest + w.entryCount,
-              [&](int32_t a, int32_t b) { return x.smallestStep[a] < x.smallestStep[b]; });
-    int32_t top = 0, bottom = 0, high = 0, low = 0, count = 1;
-    int32_t highEntry = 0, highUsed = 0, lowEntry = 0, lowUsed = 0;
+    int32_t extreme[2] = {0, 0}, reach[2] = {0, 0}, filling[2] = {0, 0}, used[2] = {0, 0};
+    for (int32_t side = 0; side < 2; ++side) {
+        std::sort(order[side], order[side] + w.entryCount,
+                  [&](int32_t a, int32_t b) { return step[side][a] > step[side][b]; });
+    }
+    int32_t count = 1;
     int32_t level = 0;
-    for (; level < w.suffixNuclei[0]; ++level) {
-        const int32_t up = x.byLargest[highEntry];
-        const int32_t down = x.bySmallest[lowEntry];
-        const int32_t nextTop = top + x.largestStep[up];
-        const int32_t nextBottom = bottom + x.smallestStep[down];
-        const int32_t nextCount = count + (nextTop > high) + (nextBottom < low);
+    w.windowFull = false;
+    for (; level < std::min(levels, w.suffixNuclei[0]); ++level) {
+        int32_t next[2];
+        int32_t nextCount = count;
+        for (int32_t side = 0; side < 2; ++side) {
+            next[side] = extreme[side] + step[side][order[side][filling[side]]];
+            nextCount += next[side] > reach[side];
+        }
         if (nextCount > MaxDiscoveredOffsets) {
+            w.windowFull = true;
             break;
         }
-        top = nextTop, bottom = nextBottom, count = nextCount;
-        high = std::max(high, top), low = std::min(low, bottom);
-        if (++highUsed == w.nuclei[up]) {
-            ++highEntry, highUsed = 0;
-        }
-        if (++lowUsed == w.nuclei[down]) {
-            ++lowEntry, lowUsed = 0;
+        count = nextCount;
+        for (int32_t side = 0; side < 2; ++side) {
+            extreme[side] = next[side];
+            reach[side] = std::max(reach[side], next[side]);
+            if (++used[side] == w.nuclei[order[side][filling[side]]]) {
+                ++filling[side], used[side] = 0;
+            }
         }
     }
-    w.levelCap = level;
-    w.bias = -low;
-    w.bits = high - low + 1;
+    w.windowLevels = level;
+    w.bias = reach[1];
+    w.bits = reach[0] + reach[1] + 1;
     w.words = (w.bits + 63) / 64;
 }
 
 // A fresh, empty set of level j in the pool, or nullptr when the tables are full.
 uint64_t* NewSet(Work& w, int32_t level, int32_t slot) {
-    const int64_t index = int64_t{level} * w.slotsPerLevel + slot;
-    if (w.poolUsed + w.words > Work::PoolWords) {
+    if (w.poolUsed + w.words + 1 > Work::PoolWords) {
         return nullptr;
     }
-    uint64_t* set = w.pool + w.poolUsed;
+    uint64_t* set = w.pool + w.poolUsed + 1;
     std::fill(set, set + w.words, uint64_t{0});
-    w.directory[index] = static_cast<int32_t>(w.poolUsed);
-    w.poolUsed += w.words;
+    w.directory[level * w.slotsPerLevel + slot] = static_cast<int32_t>(w.poolUsed + 1);
+    w.poolUsed += w.words + 1;
     return set;
 }
 
-// Keeps a set only when it holds an offset, so that empty sets cost no pool room.
-void Keep(Work& w, int32_t level, int32_t slot, const uint64_t* set) {
-    const int64_t index = int64_t{level} * w.slotsPerLevel + slot;
-    if (IsEmpty(w, set)) {
-        w.directory[index] = -1;
-        w.poolUsed -= w.words;
+// Records the set's size; an empty set gives its room back, as the last one taken.
+void Seal(Work& w, int32_t level, int32_t slot, uint64_t* set) {
+    set[-1] = static_cast<uint64_t>(Count(w, set));
+    if (set[-1] == 0) {
+        w.directory[level * w.slotsPerLevel + slot] = -1;
+        w.poolUsed -= w.words + 1;
     }
 }
 
 bool BuildLevel0(Work& w) {
-    const int32_t zero = w.bias;
     for (int32_t slot = 0; slot < w.slotsPerLevel; ++slot) {
         uint64_t* set = NewSet(w, 0, slot);
         if (set == nullptr) {
             return false;
         }
-        set[zero / 64] = uint64_t{1} << (zero % 64);
+        set[w.bias >> 6] = uint64_t{1} << (w.bias & 63);
+        set[-1] = 1;
     }
     return true;
 }
 
 // dst |= A + B, walking the smaller of the two.
 void OrSum(const Work& w, uint64_t* dst, const uint64_t* a, const uint64_t* b) {
-    if (Count(w, a) > Count(w, b)) {
+    if (SizeOf(a) > SizeOf(b)) {
         std::swap(a, b);
     }
     AnyOffset(w, a, [&](int32_t d) {
@@ -195,13 +220,11 @@ bool BuildLevel(Work& w, int32_t j) {
         return false;
     }
     for (int32_t e = 0; e < w.entryCount; ++e) {
-        if (j > w.nuclei[e]) {
-            for (int32_t a = 2; a <= w.isotopes[e]; ++a) {
-                w.directory[j * w.slotsPerLevel + QSlot(w, e, a)] = -1;
-            }
-            continue;
-        }
         for (int32_t a = 2; a <= w.isotopes[e]; ++a) {
+            w.directory[j * w.slotsPerLevel + QSlot(w, e, a)] = -1;
+            if (j > w.nuclei[e]) {
+                continue;
+            }
             uint64_t* set = NewSet(w, j, QSlot(w, e, a));
             if (set == nullptr) {
                 return false;
@@ -210,11 +233,12 @@ bool BuildLevel(Work& w, int32_t j) {
             for (int32_t x = a; x <= w.isotopes[e]; ++x) {
                 OrShifted(w, set, fewer, w.offset[e][x]);
             }
+            Seal(w, j, QSlot(w, e, a), set);
         }
     }
-    w.directory[j * w.slotsPerLevel + TSlot(w.entryCount)] = -1;
+    w.directory[j * w.slotsPerLevel + w.entryCount] = -1;
     for (int32_t e = w.entryCount - 1; e >= 0; --e) {
-        uint64_t* set = NewSet(w, j, TSlot(e));
+        uint64_t* set = NewSet(w, j, e);
         if (set == nullptr) {
             return false;
         }
@@ -224,48 +248,137 @@ bool BuildLevel(Work& w, int32_t j) {
                 OrSum(w, set, Q(w, e, s, 2), rest);
             }
         }
-        Keep(w, j, TSlot(e), set);
+        Seal(w, j, e, set);
     }
     return true;
 }
 
-// What entry e must reach so that entries e ... E together reach `rest`, with entries after it
-// reaching a set from `after`: (rest - R_e(s)) AND after. Walks R_e(s) or `after`, the smaller.
-bool Remainder(const Work& w, uint64_t* into, const uint64_t* rest, const uint64_t* own,
-               const uint64_t* after) {
-    std::fill(into, into + w.words, uint64_t{0});
-    AnyOffset(w, own, [&](int32_t d) {
-        OrShifted(w, into, rest, -d);
+// Lays the sets of levels 0 ... levelsBuilt out anew over a window for `levels` levels.
+bool Rebuild(Work& w, int32_t levels) {
+    FindWindow(w, levels);
+    if (w.bits > Work::MaxSetWords * 64) {
         return false;
-    });
-    bool any = false;
-    for (int32_t i = 0; i < w.words; ++i) {
-        into[i] &= after[i];
-        any = any || into[i] != 0;
     }
-    return any;
+    w.poolUsed = 0;
+    if (!BuildLevel0(w)) {
+        return false;
+    }
+    std::fill(w.seen, w.seen + w.words, uint64_t{0});
+    w.seen[w.bias >> 6] = uint64_t{1} << (w.bias & 63);
+    for (int32_t j = 1; j <= std::min(w.levelsBuilt, w.windowLevels); ++j) {
+        if (!BuildLevel(w, j)) {
+            return false;
+        }
+        if (const uint64_t* reached = T(w, 0, j)) {
+            for (int32_t i = 0; i < w.words; ++i) {
+                w.seen[i] |= reached[i];
+            }
+        }
+    }
+    return true;
 }
 
-bool Reachable(const Work& w, const uint64_t* rest, const uint64_t* own, const uint64_t* after) {
-    if (Count(w, own) <= Count(w, after)) {
-        return AnyOffset(w, own, [&](int32_t d) { return MeetsShifted(w, rest, -d, after); });
+void Add(const Work& w, uint64_t* set, int32_t offset) {
+    set[(offset + w.bias) >> 6] |= uint64_t{1} << ((offset + w.bias) & 63);
+}
+
+// Whether entries e ... E can reach an offset of `rest` (of `restSize` offsets) with R_e(s) from
+// entry e and the rest from `after`. A small `rest` is tested offset by offset, a large one by
+// shifting it; either way the smaller of the two stored sets is walked.
+bool Reachable(const Work& w, const uint64_t* rest, int32_t restSize, const uint64_t* own,
+               const uint64_t* after) {
+    if (SizeOf(own) > SizeOf(after)) {
+        std::swap(own, after);
     }
-    return AnyOffset(w, after, [&](int32_t d) { return MeetsShifted(w, rest, -d, own); });
+    if (restSize < w.words) {
+        return AnyOffset(w, rest, [&](int32_t x) {
+            return AnyOffset(w, own, [&](int32_t d) { return Holds(w, after, x - d); });
+        });
+    }
+    return AnyOffset(w, own, [&](int32_t d) { return MeetsShifted(w, rest, -d, after); });
+}
+
+// into = (rest - R_e(s)) AND after: what entries e + 1 ... E must still reach; returns its
+// size. Chooses its walk as Reachable does.
+int32_t Remainder(const Work& w, uint64_t* into, const uint64_t* rest, int32_t restSize,
+                  const uint64_t* own, const uint64_t* after) {
+    std::fill(into, into + w.words, uint64_t{0});
+    const bool walkOwn = SizeOf(own) <= SizeOf(after);
+    if (restSize < w.words) {
+        AnyOffset(w, rest, [&](int32_t x) {
+            return AnyOffset(w, walkOwn ? own : after, [&](int32_t d) {
+                if (walkOwn ? Holds(w, after, x - d) : Holds(w, own, x - d)) {
+                    Add(w, into, walkOwn ? x - d : d);
+                }
+                return false;
+            });
+        });
+    } else if (walkOwn) {
+        AnyOffset(w, own, [&](int32_t d) {
+            OrShifted(w, into, rest, -d);
+            return false;
+        });
+        for (int32_t i = 0; i < w.words; ++i) {
+            into[i] &= after[i];
+        }
+    } else {
+        AnyOffset(w, after, [&](int32_t y) {
+            if (MeetsShifted(w, rest, -y, own)) {
+                Add(w, into, y);
+            }
+            return false;
+        });
+    }
+    return Count(w, into);
+}
+
+// Fixes one wheel, its last nucleus first, each with the smallest isotope number that still
+// lets the rest reach `goal` (a set while faster wheels stay open, one offset once it is down
+// to that). Returns the wheel's offset.
+int32_t FixWheel(Work& w, int32_t e, int32_t s, uint64_t* goal, int32_t size, int16_t*& key) {
+    uint64_t* next = w.scratch[1];
+    int32_t total = 0;
+    int32_t lowest = 2;
+    int32_t target = size == 1 ? FirstOffset(w, goal) : 0;
+    for (int32_t j = s; j >= 1; --j) {
+        for (int32_t v = lowest; v <= w.isotopes[e]; ++v) {
+            const int32_t d = w.offset[e][v];
+            const uint64_t* open = Q(w, e, j - 1, v);
+            bool fits = false;
+            if (size == 1) {
+                fits = Holds(w, open, target - d);
+                target -= fits ? d : 0;
+            } else if (const int32_t left = AndShifted(w, next, goal, -d, open); left > 0) {
+                fits = true;
+                std::swap(goal, next);
+                size = left;
+                target = size == 1 ? FirstOffset(w, goal) : 0;
+            }
+            if (fits) {
+                *key++ = static_cast<int16_t>(v);
+                total += d;
+                lowest = v;
+                break;
+            }
+        }
+    }
+    return total;
 }
 
 // The first combination of level k that reaches offset D: the placement, largest first entry
-// by entry, then the isotopes, slowest wheel first and in a wheel its last nucleus first.
+// by entry, then the isotopes, slowest wheel first.
 void FirstCombination(Work& w, int32_t k, int32_t D, int16_t* key) {
-    uint64_t* rest0 = w.rest[0];
-    std::fill(rest0, rest0 + w.words, uint64_t{0});
-    rest0[(D + w.bias) / 64] |= uint64_t{1} << ((D + w.bias) % 64);
+    std::fill(w.rest[0], w.rest[0] + w.words, uint64_t{0});
+    Add(w, w.rest[0], D);
+    int32_t restSize = 1;
     int16_t* placement = key;
     int32_t left = k;
     for (int32_t e = 0; e < w.entryCount; ++e) {
         for (int32_t s = std::min(w.nuclei[e], left); s >= 0; --s) {
             const uint64_t* after = T(w, e + 1, left - s);
-            if (after != nullptr && Reachable(w, w.rest[e], Q(w, e, s, 2), after)) {
-                Remainder(w, w.rest[e + 1], w.rest[e], Q(w, e, s, 2), after);
+            const uint64_t* own = Q(w, e, s, 2);
+            if (after != nullptr && Reachable(w, w.rest[e], restSize, own, after)) {
+                restSize = Remainder(w, w.rest[e + 1], w.rest[e], restSize, own, after);
                 placement[e] = static_cast<int16_t>(s);
                 left -= s;
                 break;
@@ -273,26 +386,12 @@ void FirstCombination(Work& w, int32_t k, int32_t D, int16_t* key) {
         }
     }
     int16_t* assignment = key + w.entryCount;
-    int32_t fixed = 0;  // the offset of the wheels already fixed
+    int32_t fixed = 0;  // the offset of the slower wheels already fixed
     for (int32_t e = w.entryCount - 1; e >= 0; --e) {
-        const int32_t s = placement[e];
-        if (s == 0) {
-            continue;
-        }
-        uint64_t* goal = w.scratch[0];
-        uint64_t* next = w.scratch[1];
-        AndShifted(w, goal, w.rest[e], -fixed, Q(w, e, s, 2));
-        int32_t lowest = 2;
-        for (int32_t j = s; j >= 1; --j) {
-            for (int32_t v = lowest; v <= w.isotopes[e]; ++v) {
-                if (AndShifted(w, next, goal, -w.offset[e][v], Q(w, e, j - 1, v))) {
-                    std::swap(goal, next);
-                    *assignment++ = static_cast<int16_t>(v);
-                    fixed += w.offset[e][v];
-                    lowest = v;
-                    break;
-                }
-            }
+        if (placement[e] > 0) {
+            const int32_t size =
+                AndShifted(w, w.scratch[0], w.rest[e], -fixed, Q(w, e, placement[e], 2));
+            fixed += FixWheel(w, e, placement[e], w.scratch[0], size, assignment);
         }
     }
 }
@@ -309,9 +408,32 @@ bool EarlierKey(const int16_t* a, const int16_t* b, int32_t entries, int32_t k) 
 
 }  // namespace
 
+int32_t OrderEntriesOfTokenTable(OrderEntry* entries, int32_t* baseMass) {
+    int32_t count = 0;
+    *baseMass = 0;
+    for (const FormulaToken& token : TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (token.count <= 0 || token.isotopeCount <= 0) {
+            continue;
+        }
+        *baseMass += token.count * IsotopeTable[token.firstIsotope].massNumber;
+        if (token.isotopeCount < 2) {
+            continue;
+        }
+        OrderEntry& entry = entries[count++];
+        entry.nuclei = token.count;
+        entry.isotopes = token.isotopeCount;
+        for (int32_t i = 1; i <= token.isotopeCount; ++i) {
+            entry.massNumber[i] = IsotopeTable[token.firstIsotope + i - 1].massNumber;
+        }
+    }
+    return count;
+}
+
 void BeginDiscovery(DiscoveryOrderWork& w, const OrderEntry* entries, int32_t entryCount) {
     w.entryCount = 0;
-    w.slotsPerLevel = 0;
     for (int32_t i = 0; i < entryCount && w.entryCount < MaxOrderEntries; ++i) {
         if (entries[i].isotopes < 2 || entries[i].nuclei < 1) {
             continue;
@@ -333,25 +455,26 @@ void BeginDiscovery(DiscoveryOrderWork& w, const OrderEntry* entries, int32_t en
         slot += w.isotopes[e] - 1;
     }
     w.slotsPerLevel = slot;
-    FindWindow(w);
-    w.poolUsed = 0;
     w.levelsBuilt = 0;
-    w.broken = w.bits > Work::MaxSetWords * 64 || !BuildLevel0(w);
-    std::fill(w.seen, w.seen + w.words, uint64_t{0});
-    w.seen[w.bias / 64] = uint64_t{1} << (w.bias % 64);
     w.seenCount = 1;
+    // Few formulas go beyond a dozen levels; a longer run widens the window as it goes.
+    w.broken = !Rebuild(w, 12);
 }
 
 int32_t NewOffsetsOfLevel(DiscoveryOrderWork& w, int32_t k, int32_t* offsets, int32_t capacity) {
     if (w.broken || k != w.levelsBuilt + 1) {
         return OrderNoRoom;
     }
-    if (k > w.levelCap) {
-        if (k > w.suffixNuclei[0]) {
-            w.levelsBuilt = k;  // no placement left: nothing new, as in the walk
-            return 0;
-        }
-        return TooManyOffsets;
+    if (k > w.suffixNuclei[0]) {
+        w.levelsBuilt = k;  // no placement is left: nothing new, as in the walk
+        return 0;
+    }
+    if (k > w.windowLevels && !w.windowFull && !Rebuild(w, std::max(k, 2 * w.windowLevels))) {
+        w.broken = true;
+        return OrderNoRoom;
+    }
+    if (k > w.windowLevels) {
+        return TooManyOffsets;  // the level extremes alone overflow the peak table
     }
     if (!BuildLevel(w, k)) {
         w.broken = true;

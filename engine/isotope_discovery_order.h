@@ -59,7 +59,8 @@ struct DiscoveryOrderWork {
     int32_t bits;
     int32_t words;
     int32_t slotsPerLevel;
-    int32_t levelCap;  // beyond it, the level extremes alone exceed MaxDiscoveredOffsets
+    int32_t windowLevels;  // the levels the window covers
+    bool windowFull;       // beyond windowLevels, the level extremes alone overflow the peak table
     int32_t levelsBuilt;
     int32_t seenCount;
     bool broken;  // a level did not fit; every later call answers OrderNoRoom
@@ -77,6 +78,11 @@ struct DiscoveryOrderWork {
     int32_t byOrder[MaxDiscoveredOffsets];
     int16_t keys[KeySlots];
 };
+
+// The TokenTable's element entries that take part in placements, in table order, for a
+// formula read as a calculation reads it; returns their number and sets baseMass to M0, the
+// mass of level 0 (single-isotope entries count there).
+int32_t OrderEntriesOfTokenTable(OrderEntry* entries, int32_t* baseMass);
 
 // Starts a computation over the entries (at most MaxOrderEntries); level 0 is offset 0.
 void BeginDiscovery(DiscoveryOrderWork& work, const OrderEntry* entries, int32_t entryCount);

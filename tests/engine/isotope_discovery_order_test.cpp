@@ -28,23 +28,8 @@ struct OrderInput {
 
 OrderInput InputOfTable() {
     OrderInput input;
-    for (const FormulaToken& token : TokenTable) {
-        if (token.symbolIndex < 0) {
-            break;
-        }
-        if (token.count <= 0 || token.isotopeCount <= 0) {
-            continue;
-        }
-        input.baseMass += token.count * IsotopeTable[token.firstIsotope].massNumber;
-        if (token.isotopeCount < 2) {
-            continue;
-        }
-        OrderEntry entry{token.count, token.isotopeCount, {}};
-        for (int32_t i = 1; i <= token.isotopeCount; ++i) {
-            entry.massNumber[i] = IsotopeTable[token.firstIsotope + i - 1].massNumber;
-        }
-        input.entries.push_back(entry);
-    }
+    input.entries.resize(MaxOrderEntries);
+    input.entries.resize(OrderEntriesOfTokenTable(input.entries.data(), &input.baseMass));
     return input;
 }
 
