@@ -31,6 +31,16 @@ inline constexpr int32_t TooManyOffsets =
     -1;                                     // levels 0 ... k reach more than the peak table holds
 inline constexpr int32_t OrderNoRoom = -2;  // the work tables cannot hold the sets of level k
 
+// Where the level extremes stand after `level` levels (see the window below).
+struct ExtremeWalk {
+    int32_t level;
+    int32_t count;       // the distinct extremes so far, offset 0 included
+    int32_t extreme[2];  // largest, minus the smallest offset of the level
+    int32_t reach[2];    // the same over all levels so far
+    int32_t filling[2];  // the entry being filled, in extremeOrder
+    int32_t used[2];     // its nuclei used so far
+};
+
 // Caller-owned work tables, allocated once (with the view), never during a computation.
 // Every set is a bitset of offsets over one window per computation, [-bias, bits - bias). The
 // window is the span of the level extremes up to the last level that can stay within the peak
@@ -59,8 +69,12 @@ struct DiscoveryOrderWork {
     int32_t bits;
     int32_t words;
     int32_t slotsPerLevel;
-    int32_t windowLevels;  // the levels the window covers
-    bool windowFull;       // beyond windowLevels, the level extremes alone overflow the peak table
+    int32_t windowLevels;  // beyond them, the level extremes alone overflow the peak table
+    int32_t extremeStep[2][MaxOrderEntries];   // per entry: largest, minus the smallest offset
+    int32_t extremeOrder[2][MaxOrderEntries];  // the entries by falling step
+    ExtremeWalk live;                          // up to the level being computed
+    int32_t liveLo;                            // the words that this level can reach
+    int32_t liveHi;
     int32_t levelsBuilt;
     int32_t seenCount;
     bool broken;  // a level did not fit; every later call answers OrderNoRoom
@@ -71,9 +85,10 @@ struct DiscoveryOrderWork {
 
     uint64_t seen[MaxSetWords];
     uint64_t rest[MaxOrderEntries + 1][MaxSetWords];  // what entries e ... E still must reach
-    uint64_t scratch[2][MaxSetWords];
+    uint64_t scratch[3][MaxSetWords];
 
     int32_t newOffsets[MaxDiscoveredOffsets];
+    int32_t firstCount[MaxDiscoveredOffsets];  // s_1 of each one's first placement
     int32_t keyStart[MaxDiscoveredOffsets];
     int32_t byOrder[MaxDiscoveredOffsets];
     int16_t keys[KeySlots];
