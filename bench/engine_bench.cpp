@@ -12,6 +12,7 @@
 #include "bench/isotope_baseline.h"
 #include "bench/reference_distribution.h"
 #include "engine/calculation_pipeline.h"
+#include "engine/isotope_discovery_order.h"
 #include "engine/isotope_distribution.h"
 #include "engine/mass_calculation.h"
 
@@ -78,6 +79,34 @@ void IsotopesIsoSpec(benchmark::State& state, const char* formula) {
     state.counters["peaks"] = static_cast<double>(bins);
 }
 
+// The discovery order alone, levels 1 ... L, with L where the level stop ends each formula.
+struct OrderCase {
+    const char* formula;
+    int32_t levels;
+};
+const OrderCase kOrderCases[] = {{"Sn30", 28}, {"Sn12Hg10", 20},         {"W10Mo10", 20},
+                                 {"C6H6", 4},  {"C254H377N65O75S6", 14}, {"C5000H9000", 93}};
+
+void DiscoveryOrder(benchmark::State& state, OrderCase c) {
+    ReadOrFail(state, c.formula);
+    engine::OrderEntry entries[engine::MaxOrderEntries];
+    int32_t baseMass = 0;
+    const int32_t count = engine::OrderEntriesOfTokenTable(entries, &baseMass);
+    const std::unique_ptr<engine::DiscoveryOrderWork> work(new engine::DiscoveryOrderWork);
+    int32_t offsets[engine::MaxDiscoveredOffsets];
+    int32_t found = 0;
+    for (auto _ : state) {
+        engine::BeginDiscovery(*work, entries, count);
+        found = 1;
+        for (int32_t k = 1; k <= c.levels; ++k) {
+            found += engine::NewOffsetsOfLevel(*work, k, offsets, engine::MaxDiscoveredOffsets);
+        }
+        benchmark::DoNotOptimize(offsets[0]);
+    }
+    state.counters["peaks"] = found;
+    state.counters["poolKiB"] = static_cast<double>(work->poolUsed) * 8 / 1024;
+}
+
 // What one mass percent calculation costs, rows formatted, as the window and valdron-calc do it.
 void ReadingAndMassPercent(benchmark::State& state) {
     auto tables = std::make_unique<engine::IsotopeTables>();
@@ -139,6 +168,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((std::string("Isotopes/IsoSpec/") + formula).c_str(),
                                      IsotopesIsoSpec, formula)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const OrderCase& c : kOrderCases) {
+        benchmark::RegisterBenchmark((std::string("DiscoveryOrder/") + c.formula).c_str(),
+                                     DiscoveryOrder, c)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("Reading/EverydayFormulasWithMassPercent", ReadingAndMassPercent)
