@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/isotope_distribution.h"
+#include "engine/isotope_limits.h"
 #include "engine/token_table.h"
 
 namespace engine {

@@ -57,45 +57,24 @@ struct SumRun {
     IsotopeTables& tables;
     LevelSumWork& sums;
     SumPeaks& peaks;
-    int32_t baseMass;
+    int32_t baseMass = 0;
     bool overflowed = false;
 };
 
-int32_t BaseMass() {
-    int32_t mass = 0;
-    for (const FormulaToken& token : TokenTable) {
-        if (token.symbolIndex < 0) {
-            break;
-        }
-        if (token.count > 0 && token.isotopeCount > 0) {
-            mass += token.count * IsotopeTable[token.firstIsotope].massNumber;
-        }
-    }
-    return mass;
-}
-
-// Until the discovery order is in: the masses of the level not found before, by offset.
-int32_t NewOffsetsOfLevel(SumRun& run, int32_t k, int32_t* offsets) {
-    const SumSlice level = LevelSum(run.sums, k);
-    int32_t count = 0;
-    for (int32_t i = 0; i < level.len; ++i) {
-        const int32_t offset = level.lo + i;
-        if (run.sums.coefficient[level.start + i] != 0.0 && PeakOf(run.peaks, offset) < 0) {
-            offsets[count++] = offset;
-        }
-    }
-    return count;
-}
-
+// The masses that level k meets first, in the order the enumeration meets them.
 bool AppendPeaks(SumRun& run, int32_t k) {
-    int32_t offsets[MaxPeaks * 4];
-    const int32_t count = NewOffsetsOfLevel(run, k, offsets);
     IsotopeTables& t = run.tables;
-    if (t.peakCount + count > MaxPeaks - 1) {
-        return false;
+    int32_t* offsets = t.newOffsets;
+    int32_t count = 1;
+    offsets[0] = 0;
+    if (k > 0) {
+        count = NewOffsetsOfLevel(t.order, k, offsets, MaxPeaks);
+    }
+    if (count < 0 || t.peakCount + count > MaxPeaks - 1) {
+        return false;  // more masses than the PeakTable holds, or than the order's tables
     }
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t offset = offsets[i];
+        const int32_t offset = offsets[i] / run.sums.step;
         if (offset < -OffsetBias || offset > OffsetBias) {
             return false;
         }
@@ -176,10 +155,15 @@ int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
 // Takes over from the enumeration before level k: the tables of the levels before it, and the
 // peaks it found, which are stored as they are.
 void StartSums(SumRun& run, int32_t k) {
+    IsotopeTables& t = run.tables;
+    const int32_t entries = OrderEntriesOfTokenTable(t.orderEntries, &run.baseMass);
+    BeginDiscovery(t.order, t.orderEntries, entries);
+    for (int32_t level = 1; level < k; ++level) {
+        NewOffsetsOfLevel(t.order, level, t.newOffsets, MaxPeaks);  // met by the enumeration
+    }
     BeginLevelSums(run.sums);
     run.peaks.scale = 0;
     std::memset(run.peaks.peakOfOffset, 0, sizeof run.peaks.peakOfOffset);
-    const IsotopeTables& t = run.tables;
     for (int32_t i = 0; i < t.peakCount; ++i) {
         const int32_t offset = (t.peakMass[i] - run.baseMass) / run.sums.step;
         run.peaks.peakOfOffset[offset + OffsetBias] = static_cast<int16_t>(i + 1);
@@ -259,7 +243,7 @@ IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopReques
     }
     enumeration::Start(tables);
     const IsotopeWork& work = tables.work;
-    SumRun run{tables, tables.sums, tables.sumPeaks, BaseMass()};
+    SumRun run{tables, tables.sums, tables.sumPeaks};
     bool enumerating = EnumerationStaysCheap(work, 1);
     if (enumerating) {
         enumeration::RunLevel0(tables);

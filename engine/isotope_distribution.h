@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/function_ref.h"
+#include "engine/isotope_discovery_order.h"
 #include "engine/isotope_level_stop.h"
 #include "engine/isotope_level_sums.h"
 #include "engine/isotope_limits.h"
@@ -71,6 +72,9 @@ struct IsotopeTables {
     IsotopeWork work;
     LevelSumWork sums;
     SumPeaks sumPeaks;
+    DiscoveryOrderWork order;
+    OrderEntry orderEntries[MaxOrderEntries];
+    int32_t newOffsets[MaxPeaks];
 };
 
 // The finished peaks, read from the tables: for peak i its mass number, its percent and its

@@ -40,6 +40,9 @@ double MaximumWith(const Band& band, const SumSlice& slice, double factor) {
 void AddNode(Band& band, const SumSlice& slice, double factor) {
     const double* c = band.sums.coefficient + slice.start;
     for (int32_t i = 0; i < slice.len; ++i) {
+        if (c[i] == 0.0) {
+            continue;  // an offset between masses, or one that every product left below range
+        }
         double& sum = band.running.sums[PeakOf(band.peaks, slice.lo + i)];
         sum += c[i] * factor;
         if (!(band.running.maximum >= sum)) {
@@ -134,7 +137,9 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
     double after = state.maximum;
     const double* c = sums.coefficient + level.start;
     for (int32_t i = 0; i < level.len; ++i) {
-        after = std::max(after, state.probability[PeakOf(peaks, level.lo + i)] + c[i] * factor);
+        if (c[i] != 0.0) {
+            after = std::max(after, state.probability[PeakOf(peaks, level.lo + i)] + c[i] * factor);
+        }
     }
     if (best > threshold * after * (1.0 + Margin)) {
         return 1;

@@ -49,20 +49,16 @@ double MaximumPercent(const Outcome& outcome) {
     return maximum;
 }
 
-// The same outcome, peaks, levels, progress calls and steps. Until the discovery order is in
-// place the peaks are compared by mass.
+// The same outcome, peaks in the same order, levels, progress calls and steps.
 void ExpectSame(const Outcome& fast, const Outcome& reference) {
     ASSERT_EQ(fast.run.outcome, reference.run.outcome);
     ASSERT_EQ(fast.run.finished, reference.run.finished);
     ASSERT_EQ(fast.peaks.size(), reference.peaks.size());
-    std::map<int32_t, Peak> byMass;
-    for (const Peak& peak : fast.peaks) {
-        byMass[peak.mass] = peak;
-    }
     const double maximum = MaximumPercent(reference);
-    for (const Peak& b : reference.peaks) {
-        ASSERT_TRUE(byMass.count(b.mass)) << "peak " << b.mass;
-        const Peak& a = byMass[b.mass];
+    for (size_t i = 0; i < reference.peaks.size(); ++i) {
+        const Peak& a = fast.peaks[i];
+        const Peak& b = reference.peaks[i];
+        ASSERT_EQ(a.mass, b.mass) << "peak " << i;
         const auto exact = reference.exactSums.find(b.mass);
         const double expected = exact == reference.exactSums.end()
                                     ? b.percent
@@ -71,7 +67,7 @@ void ExpectSame(const Outcome& fast, const Outcome& reference) {
             << "peak " << b.mass << ": " << a.percent << " against " << expected;
         EXPECT_TRUE(SameIntensity(a, b, maximum)) << "peak " << b.mass;
     }
-    EXPECT_EQ(fast.finishedPeaks.size(), reference.finishedPeaks.size());
+    EXPECT_EQ(fast.finishedPeaks, reference.finishedPeaks);
     ASSERT_EQ(fast.progress.size(), reference.progress.size());
     for (size_t i = 0; i < fast.progress.size(); ++i) {
         EXPECT_EQ(fast.progress[i].level, reference.progress[i].level);
@@ -150,6 +146,184 @@ TEST(IsotopeLevelSums, RandomFormulasAgreeWithTheEnumeration) {
         const std::string formula = RandomFormula(random, 4, 4);
         ExpectSameAsLiteral(formula.c_str(), SumsOnlyExact);
     }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+using isotopes::Engine;
+using isotopes::Outcome;
+using isotopes::Settings;
+
+// --- Range: large counts whose first levels lie far below the double range -------------------
+
+double LogBinomial(int32_t n, int32_t j, double a, double b) {
+    return std::lgamma(n + 1.0) - std::lgamma(j + 1.0) - std::lgamma(n - j + 1.0) +
+           j * std::log(b) + (n - j) * std::log(a);
+}
+
+TEST(IsotopeRange, BromineAgainstTheBinomialInLogSpace) {
+    for (const int32_t n : {300, 1110, 1200}) {
+        const std::string formula = "Br" + std::to_string(n);
+        SCOPED_TRACE(formula);
+        const Outcome outcome = isotopes::RunFormula(formula.c_str());
+        ASSERT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
+        const IsotopeRow& first = IsotopeTable[TokenTable[0].firstIsotope];
+        const IsotopeRow& second = IsotopeTable[TokenTable[0].firstIsotope + 1];
+        // Level j is one combination, j nuclei of the second isotope; a level is significant
+        // when it reaches 1e-5 of the largest level so far, itself included.
+        std::vector<double> logP;
+        double largest = -INFINITY;
+        int32_t last = 0;
+        for (int32_t j = 0; j <= n; ++j) {
+            logP.push_back(LogBinomial(n, j, first.abundance, second.abundance));
+            largest = std::max(largest, logP.back());
+            last = j;
+            if (j >= 2 && !(logP.back() - largest > std::log(1e-5))) {
+                break;
+            }
+        }
+        EXPECT_EQ(outcome.progress.back().level, last);
+        ASSERT_EQ(outcome.peaks.size(), static_cast<size_t>(last + 1));
+        for (int32_t j = 0; j <= last; ++j) {
+            const Peak& peak = outcome.peaks[j];
+            EXPECT_EQ(peak.mass, n * first.massNumber + j * (second.massNumber - first.massNumber));
+            const double expected = 100.0 * std::exp(logP[j]);
+            EXPECT_LE(std::abs(peak.percent - expected), 1e-10 * expected + 1e-300)
+                << "level " << j << ": " << peak.percent << " against " << expected;
+            EXPECT_EQ(peak.intensity,
+                      static_cast<int32_t>(std::exp(logP[j] - largest) * 100 + 0.5));
+        }
+    }
+}
+
+TEST(IsotopeRange, LargeCountsGiveTheirWholeDistribution) {
+    // Their first levels round to zero in plain doubles, and did in the enumeration.
+    for (const char* formula : {"Cl3000", "Ag1200", "Cu2500", "Br1200", "C5000H9000"}) {
+        SCOPED_TRACE(formula);
+        const Outcome outcome = isotopes::RunFormula(formula);
+        ASSERT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
+        ASSERT_FALSE(outcome.peaks.empty());
+        EXPECT_NEAR(outcome.totalPercent(), 100.0, 1e-3);
+        EXPECT_EQ(
+            MaximumPercent(outcome) > 0 ? 100 : 0,
+            std::max_element(outcome.peaks.begin(), outcome.peaks.end(),
+                             [](const Peak& a, const Peak& b) { return a.intensity < b.intensity; })
+                ->intensity);
+    }
+}
+
+TEST(IsotopeRange, MoreMassesThanThePeakTableHoldsSaySo) {
+    // All of these used to finish with every peak at zero.
+    for (const char* formula : {"Sn15000", "Br2000", "Hg5000"}) {
+        SCOPED_TRACE(formula);
+        const Outcome outcome = isotopes::RunFormula(formula);
+        EXPECT_EQ(outcome.run.outcome, IsotopeOutcome::TooManyPeaks);
+        EXPECT_FALSE(outcome.run.finished);
+        EXPECT_TRUE(outcome.finishedPeaks.empty());
+    }
+}
+
+// --- The band: thresholds tuned between the bounds of a level -------------------------------
+
+// Per level k >= 2 of the literal walk with levels forced: the largest peak before and after it
+// and its largest combination.
+struct LevelBounds {
+    int32_t k;
+    double before;
+    double after;
+    double best;
+};
+
+std::vector<LevelBounds> BoundsOfEveryLevel() {
+    int32_t firstLevels = 1;  // the evaluations of levels 0 and 1
+    for (const FormulaToken& token : TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (token.count > 0 && token.isotopeCount > 1) {
+            firstLevels += token.isotopeCount - 1;
+        }
+    }
+    std::map<int32_t, double> peaks;
+    double maximum = 0;
+    double best = 0;
+    int32_t evaluations = 0;
+    std::vector<LevelBounds> bounds;
+    double before = 0;
+    auto evaluation = [&](int32_t mass, double p) {
+        if (++evaluations == firstLevels + 1) {
+            before = maximum;
+        }
+        maximum = std::max(maximum, peaks[mass] += p);
+        best = std::max(best, p);
+    };
+    auto level = [&](int32_t k, int) {
+        bounds.push_back({k, before, maximum, best});
+        before = maximum;
+        best = 0;
+    };
+    baseline::EvaluationTrace trace(evaluation);
+    baseline::LevelTrace levelTrace(level);
+    baseline::LiteralOptions options;
+    options.forceLevels = totalNuclei;
+    options.trace = &trace;
+    options.levelTrace = &levelTrace;
+    CountNuclei();
+    baseline::ComputeAsWritten(
+        isotopes::SharedTables(), [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {},
+        options);
+    return bounds;
+}
+
+// A threshold (in percent) that puts level `level` between its bounds: log-uniform inside,
+// or close to one end.
+double ThresholdInTheBand(const LevelBounds& level, std::mt19937& random) {
+    const double low = level.best / level.after;
+    const double high = level.best / level.before;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    double theta = 0;
+    if (unit(random) < 0.4) {
+        const double closeness = std::pow(10.0, -3.0 - 4.0 * unit(random));
+        theta = unit(random) < 0.5 ? low * (1 + closeness) : high * (1 - closeness);
+    } else {
+        theta = low * std::pow(high / low, unit(random));
+    }
+    return theta * 100.0;
+}
+
+TEST(IsotopeBand, ThresholdsTunedBetweenTheBoundsGiveTheWalksOutcome) {
+    std::mt19937 random(4711);
+    int32_t tuned = 0;
+    const int32_t bandBefore = isotopes::SharedTables().sumPeaks.bandLevels;
+    const int32_t walksBefore = isotopes::SharedTables().sumPeaks.walkedPlacements;
+    for (int trial = 0; trial < 200; ++trial) {
+        const std::string formula = RandomFormula(random, 3, 4);
+        SCOPED_TRACE(formula);
+        ASSERT_TRUE(reading::ReadPlain(formula.c_str()).ok());
+        std::vector<LevelBounds> candidates;
+        for (const LevelBounds& level : BoundsOfEveryLevel()) {
+            if (level.before > 0 && level.after > level.before * (1 + 1e-6)) {
+                candidates.push_back(level);
+            }
+        }
+        if (candidates.empty()) {
+            continue;
+        }
+        const LevelBounds& level =
+            candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
+        const double threshold = ThresholdInTheBand(level, random);
+        SCOPED_TRACE(testing::Message() << "level " << level.k << " threshold " << threshold);
+        ExpectSameAsLiteral(formula.c_str(), Settings{threshold, 0.0, false});
+        ++tuned;
+    }
+    EXPECT_GT(tuned, 100);
+    // The bounds alone decided none of these levels, and some needed single combinations.
+    EXPECT_GT(isotopes::SharedTables().sumPeaks.bandLevels - bandBefore, 50);
+    EXPECT_GT(isotopes::SharedTables().sumPeaks.walkedPlacements - walksBefore, 10);
 }
 
 }  // namespace

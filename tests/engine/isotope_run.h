@@ -74,8 +74,12 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     };
     auto finished = [&](int32_t peak) { outcome.finishedPeaks.push_back(peak); };
     auto stopRequested = [&] { return stop(static_cast<const Outcome&>(outcome)); };
-    tables.work.thresholdPercent = settings.thresholdPercent;
-    tables.work.enumeratedCombinations = settings.enumeratedCombinations;
+    if (tables.work.thresholdPercent != settings.thresholdPercent) {
+        tables.work.thresholdPercent = settings.thresholdPercent;
+    }
+    if (tables.work.enumeratedCombinations != settings.enumeratedCombinations) {
+        tables.work.enumeratedCombinations = settings.enumeratedCombinations;
+    }
     baseline::LiteralOptions options;
     options.thresholdPercent = settings.thresholdPercent;
     auto sum = [&](int32_t mass, double p) { outcome.exactSums[mass] += p; };
@@ -113,6 +117,12 @@ inline Outcome RunOnTable(IsotopeTables& tables, Engine engine = Engine::Fast,
         tables, [](const Outcome&) { return false; }, engine, settings);
 }
 
+// The tables are large; one set serves every run, as the view's serves every calculation.
+inline IsotopeTables& SharedTables() {
+    static const std::unique_ptr<IsotopeTables> tables = NewTables();
+    return *tables;
+}
+
 // Reads the formula first; an unreadable formula is a fault of the test table.
 inline Outcome RunFormula(const char* formula, Engine engine = Engine::Fast,
                           const Settings& settings = {}) {
@@ -120,8 +130,7 @@ inline Outcome RunFormula(const char* formula, Engine engine = Engine::Fast,
         ADD_FAILURE() << formula << " does not read";
         return {};
     }
-    auto tables = NewTables();
-    return RunOnTable(*tables, engine, settings);
+    return RunOnTable(SharedTables(), engine, settings);
 }
 
 }  // namespace engine::isotopes
