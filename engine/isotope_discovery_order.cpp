@@ -309,21 +309,11 @@ bool Reachable(const Work& w, const Set& rest, Set own, Set after) {
     return AnyOffset(w, own, [&](int32_t d) { return MeetsShifted(w, rest, -d, after); });
 }
 
-// into = (rest - R_e(s)) AND after: what entries e + 1 ... E must still reach. Chooses its walk
-// as Reachable does.
+// into = (rest - R_e(s)) AND after: what entries e + 1 ... E must still reach. Walks the
+// smaller of the two stored sets.
 Set Remainder(const Work& w, uint64_t* into, const Set& rest, const Set& own, const Set& after) {
     Cleared(w, into);
-    const bool walkOwn = own.size <= after.size;
-    if (rest.size <= rest.n) {
-        AnyOffset(w, rest, [&](int32_t x) {
-            return AnyOffset(w, walkOwn ? own : after, [&](int32_t d) {
-                if (Holds(w, walkOwn ? after : own, x - d)) {
-                    Add(w, into, walkOwn ? x - d : d);
-                }
-                return false;
-            });
-        });
-    } else if (walkOwn) {
+    if (own.size <= after.size) {
         AnyOffset(w, own, [&](int32_t d) {
             OrShifted(w, into, rest, -d);
             return false;

@@ -41,17 +41,22 @@ struct ExtremeWalk {
     int32_t used[2];     // its nuclei used so far
 };
 
-// Caller-owned work tables, allocated once (with the view), never during a computation.
-// Every set is a bitset of offsets over one window per computation, [-bias, bits - bias). The
-// window is the span of the level extremes up to the last level that can stay within the peak
-// table; each step outward of an extreme is at most 10, and each one is a distinct offset, so the
-// window never exceeds 10 * MaxDiscoveredOffsets bits. The pool holds the sets of every level
-// built so far: per level, one reachable set per entry suffix and one per entry and lowest
-// isotope number; it is filled level by level and a level that does not fit says so.
+// Caller-owned work tables, allocated once (with the view), never during a computation; about
+// 10 MB. Every set is a bitset of offsets over one window per computation, [-bias, bits - bias).
+// The window spans the level extremes up to the last level whose extremes alone stay within
+// the peak table; each new extreme is a distinct offset at most 10 beyond the one before (the
+// isotope table's offsets lie in -10 ... 8), so the window holds at most 10 * 998 + 1 bits.
+// Every level keeps one set per entry suffix and one per entry and lowest isotope number, at most
+// 1 + 62 + 204 for a formula as the reading merges it (62 elements have several isotopes, 204
+// isotopes beyond their first), each trimmed to the words between its first and last offset.
 struct DiscoveryOrderWork {
     static constexpr int32_t MaxSetWords = (10 * MaxDiscoveredOffsets + 1 + 63) / 64;
-    static constexpr int64_t PoolWords = int64_t{1} << 21;
+    // 267 slots times MaxOrderLevels + 1 levels.
     static constexpr int32_t DirectorySlots = 1 << 20;
+    // Not a proven bound: the most that any formula needed in a search of 3,000 random ones up
+    // to 15,000 nuclei, run level by level until the peak table overflowed, was 54,467 words.
+    // A level that does not fit answers OrderNoRoom.
+    static constexpr int64_t PoolWords = int64_t{1} << 19;
     // Per new offset of one level: its placement (one count per entry) and its assignment (one
     // isotope number per substituted nucleus). A level k >= 1 brings at most
     // MaxDiscoveredOffsets - k new offsets (k <= n/2) or MaxDiscoveredOffsets - n/2 (beyond),
@@ -80,7 +85,7 @@ struct DiscoveryOrderWork {
     bool broken;  // a level did not fit; every later call answers OrderNoRoom
 
     int64_t poolUsed;
-    int32_t directory[DirectorySlots];  // word position of a set in the pool, -1 for the empty set
+    int32_t directory[DirectorySlots];  // where a set starts in the pool, -1 for the empty set
     uint64_t pool[PoolWords];
 
     uint64_t seen[MaxSetWords];
