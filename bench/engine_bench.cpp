@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/isotope_baseline.h"
@@ -14,12 +15,19 @@
 #include "engine/calculation_pipeline.h"
 #include "engine/isotope_discovery_order.h"
 #include "engine/isotope_distribution.h"
+#include "engine/isotope_enumeration.h"
 #include "engine/mass_calculation.h"
 
 namespace {
 
-const char* const kIsotopeFormulas[] = {"C6H6", "C60",  "Cl2Sn2",
-                                        "Hg10", "Sn10", "C254H377N65O75S6"};
+const char* const kIsotopeFormulas[] = {
+    "C6H6",    "C60",      "Cl2Sn2",           "Hg10",      "Sn10", "Sn20", "Sn30",
+    "W10Mo10", "Sn12Hg10", "C254H377N65O75S6", "C5000H9000"};
+
+// Formulas whose enumeration takes seconds: the enumerating engines run them once.
+bool EnumerationIsSlow(const char* formula) {
+    return std::strcmp(formula, "Sn30") == 0 || std::strcmp(formula, "Sn12Hg10") == 0;
+}
 
 const char* const kEverydayFormulas[] = {
     "H2O",      "NaCl",        "CuSO4*5H2O",
@@ -52,6 +60,17 @@ void IsotopesFast(benchmark::State& state, const char* formula) {
     state.counters["peaks"] = tables->peakCount;
     state.counters["steps"] =
         static_cast<double>(engine::StepCounter - before) / static_cast<double>(state.iterations());
+}
+
+void IsotopesEnumerated(benchmark::State& state, const char* formula) {
+    ReadOrFail(state, formula);
+    auto tables = std::make_unique<engine::IsotopeTables>();
+    for (auto _ : state) {
+        engine::ComputeIsotopeDistributionByEnumeration(
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+        benchmark::DoNotOptimize(tables->peakProbability[0]);
+    }
+    state.counters["peaks"] = tables->peakCount;
 }
 
 void IsotopesAsWritten(benchmark::State& state, const char* formula) {
@@ -137,14 +156,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-18s %12s %12s %12s %10s %10s\n", "formula", "engine us", "literal us",
-                    "IsoSpec us", "literal/x", "IsoSpec/x");
+        std::printf("\n%-18s %11s %13s %13s %11s %10s %10s %10s\n", "formula", "engine us",
+                    "enumerated us", "literal us", "IsoSpec us", "enum/x", "literal/x",
+                    "IsoSpec/x");
         for (const char* formula : kIsotopeFormulas) {
             const double fast = Time("Fast", formula);
+            const double enumerated = Time("Enumerated", formula);
             const double literal = Time("AsWritten", formula);
             const double isoSpec = Time("IsoSpec", formula);
-            std::printf("%-18s %12.2f %12.2f %12.2f %10.1f %10.1f\n", formula, fast, literal,
-                        isoSpec, literal / fast, isoSpec / fast);
+            std::printf("%-18s %11.2f %13.1f %13.1f %11.2f %10.1f %10.1f %10.2f\n", formula, fast,
+                        enumerated, literal, isoSpec, enumerated / fast, literal / fast,
+                        isoSpec / fast);
         }
     }
 
@@ -163,9 +185,17 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("Isotopes/Fast/") + formula).c_str(),
                                      IsotopesFast, formula)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("Isotopes/AsWritten/") + formula).c_str(),
-                                     IsotopesAsWritten, formula)
-            ->Unit(benchmark::kMicrosecond);
+        using Run = void (*)(benchmark::State&, const char*);
+        const std::pair<const char*, Run> enumerating[] = {{"Enumerated", IsotopesEnumerated},
+                                                           {"AsWritten", IsotopesAsWritten}};
+        for (const auto& [name, run] : enumerating) {
+            auto* bench = benchmark::RegisterBenchmark(
+                (std::string("Isotopes/") + name + "/" + formula).c_str(), run, formula);
+            bench->Unit(benchmark::kMicrosecond);
+            if (EnumerationIsSlow(formula)) {
+                bench->Iterations(1);
+            }
+        }
         benchmark::RegisterBenchmark((std::string("Isotopes/IsoSpec/") + formula).c_str(),
                                      IsotopesIsoSpec, formula)
             ->Unit(benchmark::kMicrosecond);

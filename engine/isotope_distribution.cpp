@@ -1,5 +1,6 @@
 #include "engine/isotope_distribution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,11 +33,19 @@ bool EnumerationStaysCheap(const IsotopeWork& work, int32_t k) {
     if (level0 < SmallestEnumeratedLog) {
         return false;
     }
-    double multisets = 1.0;  // C(k + M - 1, k): multisets of k of the M isotopes
-    for (int32_t j = 1; j <= k && multisets <= work.enumeratedCombinations; ++j) {
+    // Bounds of the level's combinations, C(k + M - 1, k), and of its placements,
+    // C(k + E - 1, k); each placement starts with a pass over every nucleus.
+    const double budget = work.enumeratedCombinations;
+    double multisets = 1.0;
+    double placements = 1.0;
+    for (int32_t j = 1; j <= k && multisets <= budget; ++j) {
         multisets = multisets * (isotopes - 1 + j) / j;
+        placements = placements * (work.eligibleCount - 1 + j) / j;
     }
-    return multisets <= work.enumeratedCombinations;
+    // Levels 0 and 1 evaluate each combination with a pass over every nucleus.
+    const double cost = k <= 1 ? (isotopes + 1.0) * totalNuclei / 8.0
+                               : multisets + std::min(multisets, placements) * totalNuclei / 32.0;
+    return multisets <= budget && cost <= 4.0 * budget;
 }
 
 // Many steps at once: the counter advances as if each was taken, and the pump runs once when
@@ -80,7 +89,7 @@ bool AppendPeaks(SumRun& run, int32_t k) {
         }
         t.peakMass[t.peakCount] = run.baseMass + offset * run.sums.step;
         t.peakProbability[t.peakCount] = 0.0;
-        run.peaks.peakOfOffset[offset + OffsetBias] = static_cast<int16_t>(++t.peakCount);
+        SetPeakOffset(run.peaks, offset, t.peakCount++);
     }
     return true;
 }
@@ -163,10 +172,10 @@ void StartSums(SumRun& run, int32_t k) {
     }
     BeginLevelSums(run.sums);
     run.peaks.scale = 0;
-    std::memset(run.peaks.peakOfOffset, 0, sizeof run.peaks.peakOfOffset);
+    ClearPeakOffsets(run.peaks);
     for (int32_t i = 0; i < t.peakCount; ++i) {
         const int32_t offset = (t.peakMass[i] - run.baseMass) / run.sums.step;
-        run.peaks.peakOfOffset[offset + OffsetBias] = static_cast<int16_t>(i + 1);
+        SetPeakOffset(run.peaks, offset, i);
     }
     while (run.sums.levels < k && AddSumLevel(run.sums)) {
     }

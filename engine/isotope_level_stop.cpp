@@ -120,6 +120,17 @@ Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double
 
 }  // namespace
 
+void ClearPeakOffsets(SumPeaks& peaks) {
+    if (peaks.setCount < 0 || peaks.setCount > MaxPeaks) {
+        std::memset(peaks.peakOfOffset, 0, sizeof peaks.peakOfOffset);
+    } else {
+        for (int32_t i = 0; i < peaks.setCount; ++i) {
+            peaks.peakOfOffset[peaks.setOffsets[i]] = 0;
+        }
+    }
+    peaks.setCount = 0;
+}
+
 double StoredFactor(const LevelSumWork& sums, const SumPeaks& peaks, const SumSlice& slice) {
     return std::ldexp(sums.fixedMantissa,
                       slice.exponent + sums.fixedMantissaExponent - peaks.scale);

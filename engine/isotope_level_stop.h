@@ -20,10 +20,12 @@ inline constexpr int32_t OffsetWindow = 2 * OffsetBias + 1;
 // The peaks as the level sums see them, and the band procedure's work.
 struct SumPeaks {
     int16_t peakOfOffset[OffsetWindow];  // peak number + 1 by offset / step + OffsetBias
-    int32_t scale;                       // a probability is its stored value times 2^scale
-    double running[MaxPeaks];            // the running peak sums inside a band level
-    int32_t placement[MaxSumEntries];    // s of each entry, while the band procedure descends
-    int32_t choice[MaxSumLevels];        // the walk's isotope numbers, entry after entry
+    int32_t setOffsets[MaxPeaks];        // where peakOfOffset is not 0, to clear it cheaply
+    int32_t setCount;
+    int32_t scale;                     // a probability is its stored value times 2^scale
+    double running[MaxPeaks];          // the running peak sums inside a band level
+    int32_t placement[MaxSumEntries];  // s of each entry, while the band procedure descends
+    int32_t choice[MaxSumLevels];      // the walk's isotope numbers, entry after entry
     uint32_t walked;           // single combinations evaluated by the last decision, each a step
     int32_t bandLevels;        // levels that the bounds alone could not decide, since the start
     int32_t walkedPlacements;  // placements whose combinations were walked, since the start
@@ -39,6 +41,14 @@ struct PeakState {
 inline int32_t PeakOf(const SumPeaks& peaks, int32_t offset) {
     return peaks.peakOfOffset[offset + OffsetBias] - 1;
 }
+
+inline void SetPeakOffset(SumPeaks& peaks, int32_t offset, int32_t peak) {
+    peaks.peakOfOffset[offset + OffsetBias] = static_cast<int16_t>(peak + 1);
+    peaks.setOffsets[peaks.setCount++] = offset + OffsetBias;
+}
+
+// Forgets every peak; tables that never held a computation are cleared whole.
+void ClearPeakOffsets(SumPeaks& peaks);
 
 // The factor that turns a slice's coefficients into stored values of the PeakTable, the
 // single-isotope entries' share included.

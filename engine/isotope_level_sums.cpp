@@ -259,13 +259,14 @@ void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double
     const SumSlice& outer = a.len <= b.len ? a : b;
     const SumSlice& inner = a.len <= b.len ? b : a;
     const double* x = work.coefficient + outer.start;
-    const double* y = work.coefficient + inner.start;
+    // The output never overlaps its factors; saying so lets the inner loop use vectors.
+    const double* __restrict y = work.coefficient + inner.start;
     for (int32_t i = 0; i < outer.len; ++i) {
         if (x[i] == 0.0) {
             continue;
         }
         const double w = x[i] * factor;
-        double* out = work.coefficient + outStart + (outer.lo + i + inner.lo - outLo);
+        double* __restrict out = work.coefficient + outStart + (outer.lo + i + inner.lo - outLo);
         for (int32_t j = 0; j < inner.len; ++j) {
             out[j] += w * y[j];
         }
