@@ -9,10 +9,6 @@
 namespace engine {
 namespace {
 
-// Sums by polynomial products and the enumeration's one-by-one sums differ by about 1e-13
-// relative; a bound within this margin of the threshold is no decision.
-constexpr double Margin = 1e-9;
-
 struct Band {
     LevelSumWork& sums;
     SumPeaks& peaks;
@@ -23,48 +19,6 @@ struct Band {
 double Stored(const Band& band, double log) {
     return std::exp(log - band.peaks.scale * std::log(2.0));
 }
-
-// The running maximum after adding a node's sums, which are in `slice` times `factor`.
-double MaximumWith(const Band& band, const SumSlice& slice, double factor) {
-    double maximum = band.running.maximum;
-    const double* c = band.sums.coefficient + slice.start;
-    for (int32_t i = 0; i < slice.len; ++i) {
-        if (c[i] != 0.0) {
-            maximum = std::max(maximum,
-                               band.running.sums[PeakOf(band.peaks, slice.lo + i)] + c[i] * factor);
-        }
-    }
-    return maximum;
-}
-
-void AddNode(Band& band, const SumSlice& slice, double factor) {
-    const double* c = band.sums.coefficient + slice.start;
-    for (int32_t i = 0; i < slice.len; ++i) {
-        if (c[i] == 0.0) {
-            continue;  // an offset between masses, or one that every product left below range
-        }
-        double& sum = band.running.sums[PeakOf(band.peaks, slice.lo + i)];
-        sum += c[i] * factor;
-        if (!(band.running.maximum >= sum)) {
-            band.running.maximum = sum;
-        }
-    }
-}
-
-// prefix * other into fresh scratch; the caller releases it by resetting `used`.
-bool Multiply(LevelSumWork& sums, const SumSlice& prefix, const SumSlice& other, SumSlice& out) {
-    out.lo = prefix.lo + other.lo;
-    out.len = prefix.len + other.len - 1;
-    out.exponent = prefix.exponent + other.exponent;
-    if (ScratchAlloc(sums, out.len, out.start) == nullptr) {
-        return false;
-    }
-    AddProduct(sums, prefix, other, 1.0, out.start, out.lo);
-    Normalize(sums, out);
-    return true;
-}
-
-enum class Verdict { None, Significant };
 
 // The children of the prefix node (s of entries before j fixed, r nuclei left), in the
 // enumeration's order: s_j from the largest down.
@@ -84,8 +38,8 @@ Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double
         const int32_t mark = sums.used;
         SumSlice withTerm;
         SumSlice node;
-        if (!Multiply(sums, prefix, term, withTerm) ||
-            (!last && !Multiply(sums, withTerm, sums.suffix[restIndex], node))) {
+        if (!MultiplySlices(sums, prefix, term, withTerm) ||
+            (!last && !MultiplySlices(sums, withTerm, sums.suffix[restIndex], node))) {
             sums.used = mark;
             return Verdict::Significant;  // no room to decide: never claim a stop
         }
@@ -98,16 +52,17 @@ Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double
         const double factor = StoredFactor(sums, band.peaks, node);
         band.peaks.placement[j] = s;
         Verdict verdict = Verdict::None;
-        if (best <= band.threshold * band.running.maximum * (1.0 - Margin)) {
-            AddNode(band, node, factor);
-        } else if (best > band.threshold * MaximumWith(band, node, factor) * (1.0 + Margin)) {
+        if (best <= band.threshold * band.running.maximum * (1.0 - StopMargin)) {
+            AddToRunning(band.sums, band.peaks, band.running, node, factor);
+        } else if (best > band.threshold *
+                              MaximumWith(band.sums, band.peaks, band.running, node, factor) *
+                              (1.0 + StopMargin)) {
             verdict = Verdict::Significant;
         } else if (!last) {
             verdict = Descend(band, j + 1, r - s, withTerm, withTermBest);
         } else {
             ++band.peaks.walkedPlacements;
-            verdict = WalkPlacement(sums, band.peaks, band.running) ? Verdict::Significant
-                                                                    : Verdict::None;
+            verdict = WalkPlacement(sums, band.peaks, band.running);
         }
         band.peaks.placement[j] = 0;
         sums.used = mark;
@@ -119,6 +74,33 @@ Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double
 }
 
 }  // namespace
+
+double MaximumWith(const LevelSumWork& sums, const SumPeaks& peaks, const RunningPeaks& running,
+                   const SumSlice& slice, double factor) {
+    double maximum = running.maximum;
+    const double* c = sums.coefficient + slice.start;
+    for (int32_t i = 0; i < slice.len; ++i) {
+        if (c[i] != 0.0) {
+            maximum = std::max(maximum, running.sums[PeakOf(peaks, slice.lo + i)] + c[i] * factor);
+        }
+    }
+    return maximum;
+}
+
+void AddToRunning(const LevelSumWork& sums, const SumPeaks& peaks, RunningPeaks& running,
+                  const SumSlice& slice, double factor) {
+    const double* c = sums.coefficient + slice.start;
+    for (int32_t i = 0; i < slice.len; ++i) {
+        if (c[i] == 0.0) {
+            continue;  // an offset between masses, or one that every product left below range
+        }
+        double& sum = running.sums[PeakOf(peaks, slice.lo + i)];
+        sum += c[i] * factor;
+        if (!(running.maximum >= sum)) {
+            running.maximum = sum;
+        }
+    }
+}
 
 void ClearPeakOffsets(SumPeaks& peaks) {
     if (peaks.setCount < 0 || peaks.setCount > MaxPeaks) {
@@ -141,7 +123,7 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
     const double threshold = state.thresholdPercent / 100.0;
     const SumSlice level = LevelSum(sums, k);
     const double best = std::exp(LevelBestLog(sums, k) - peaks.scale * std::log(2.0));
-    if (best <= threshold * state.maximum * (1.0 - Margin)) {
+    if (best <= threshold * state.maximum * (1.0 - StopMargin)) {
         return 0;
     }
     const double factor = StoredFactor(sums, peaks, level);
@@ -152,13 +134,14 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
             after = std::max(after, state.probability[PeakOf(peaks, level.lo + i)] + c[i] * factor);
         }
     }
-    if (best > threshold * after * (1.0 + Margin)) {
+    if (best > threshold * after * (1.0 + StopMargin)) {
         return 1;
     }
     ++peaks.bandLevels;
     std::memcpy(peaks.running, state.probability,
                 sizeof(double) * static_cast<size_t>(state.count));
-    Band band{sums, peaks, {peaks.running, state.maximum, state.thresholdPercent}, threshold};
+    Band band{
+        sums, peaks, {peaks.running, state.maximum, state.thresholdPercent, threshold}, threshold};
     const int32_t mark = sums.used;
     SumSlice unit;
     if (ScratchAlloc(sums, 1, unit.start) == nullptr) {

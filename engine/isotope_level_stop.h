@@ -25,10 +25,10 @@ struct SumPeaks {
     int32_t scale;                     // a probability is its stored value times 2^scale
     double running[MaxPeaks];          // the running peak sums inside a band level
     int32_t placement[MaxSumEntries];  // s of each entry, while the band procedure descends
-    int32_t choice[MaxSumLevels];      // the walk's isotope numbers, entry after entry
-    uint32_t walked;           // single combinations evaluated by the last decision, each a step
-    int32_t bandLevels;        // levels that the bounds alone could not decide, since the start
-    int32_t walkedPlacements;  // placements whose combinations were walked, since the start
+    uint32_t walked;             // single combinations evaluated by the last decision, each a step
+    int32_t bandLevels;          // levels that the bounds alone could not decide, since the start
+    int32_t walkedPlacements;    // placements whose combinations were walked, since the start
+    int32_t walkedCombinations;  // single combinations evaluated there, since the start
 };
 
 struct PeakState {
@@ -49,6 +49,26 @@ inline void SetPeakOffset(SumPeaks& peaks, int32_t offset, int32_t peak) {
 
 // Forgets every peak; tables that never held a computation are cleared whole.
 void ClearPeakOffsets(SumPeaks& peaks);
+
+// Sums by polynomial products and the enumeration's one-by-one sums differ by about 1e-13
+// relative; a bound within this margin of the threshold is no decision.
+inline constexpr double StopMargin = 1e-9;
+
+// The running sums and their maximum, in stored values, as the band procedure carries them.
+struct RunningPeaks {
+    double* sums;
+    double maximum;
+    double thresholdPercent;
+    double threshold;  // the same as a fraction
+};
+
+enum class Verdict { None, Significant };
+
+// The running maximum if a node's sums (slice times factor) were added, and adding them.
+double MaximumWith(const LevelSumWork& sums, const SumPeaks& peaks, const RunningPeaks& running,
+                   const SumSlice& slice, double factor);
+void AddToRunning(const LevelSumWork& sums, const SumPeaks& peaks, RunningPeaks& running,
+                  const SumSlice& slice, double factor);
 
 // The factor that turns a slice's coefficients into stored values of the PeakTable, the
 // single-isotope entries' share included.

@@ -273,6 +273,18 @@ void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double
     }
 }
 
+bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, SumSlice& out) {
+    out.lo = a.lo + b.lo;
+    out.len = a.len + b.len - 1;
+    out.exponent = a.exponent + b.exponent;
+    if (ScratchAlloc(work, out.len, out.start) == nullptr) {
+        return false;
+    }
+    AddProduct(work, a, b, 1.0, out.start, out.lo);
+    Normalize(work, out);
+    return true;
+}
+
 void BeginLevelSums(LevelSumWork& work) {
     ReadSumEntries(work);
     work.levels = 0;

@@ -84,6 +84,8 @@ double* ScratchAlloc(LevelSumWork& work, int32_t len, int32_t& start);
 // out (at outStart, from offset outLo) += factor * a * b.
 void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double factor,
                 int32_t outStart, int32_t outLo);
+// out = a * b in fresh scratch, normalized; false when the pool is full.
+bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, SumSlice& out);
 // Scales a slice so that its largest coefficient lies in [0.5, 1), adjusting the exponent.
 void Normalize(LevelSumWork& work, SumSlice& slice);
 

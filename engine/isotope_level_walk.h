@@ -1,6 +1,9 @@
-// The combinations of one placement evaluated one by one in the enumeration's order, for a
-// band level whose bounds could not decide the placement as a whole. Each evaluation is a
-// step, as in the enumeration, so the window keeps repainting while it runs.
+// The combinations of one placement in the enumeration's order, for a band level whose bounds
+// could not decide the placement as a whole. The order is a tree: the slowest wheel's
+// smallest-value position first, each value upwards from the one just fixed, then its next
+// position, down to the fastest wheel's x_1. Each node's sums and largest combination decide it
+// as the placements above it are decided; only a node that stays undecided is descended, and
+// only single combinations are evaluated, each a step as in the enumeration.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +13,7 @@
 
 namespace engine {
 
-// The running sums and their maximum, in stored values, as the band procedure carries them.
-struct RunningPeaks {
-    double* sums;
-    double maximum;
-    double thresholdPercent;
-};
-
-// Walks the placement peaks.placement; true at the first significant combination.
-bool WalkPlacement(const LevelSumWork& sums, SumPeaks& peaks, RunningPeaks& running);
+// Walks the placement peaks.placement; Significant at the first significant combination.
+Verdict WalkPlacement(LevelSumWork& sums, SumPeaks& peaks, RunningPeaks& running);
 
 }  // namespace engine

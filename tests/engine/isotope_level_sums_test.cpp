@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -300,6 +301,7 @@ TEST(IsotopeBand, ThresholdsTunedBetweenTheBoundsGiveTheWalksOutcome) {
     int32_t tuned = 0;
     const int32_t bandBefore = isotopes::SharedTables().sumPeaks.bandLevels;
     const int32_t walksBefore = isotopes::SharedTables().sumPeaks.walkedPlacements;
+    const int32_t singlesBefore = isotopes::SharedTables().sumPeaks.walkedCombinations;
     for (int trial = 0; trial < 200; ++trial) {
         const std::string formula = RandomFormula(random, 3, 4);
         SCOPED_TRACE(formula);
@@ -324,6 +326,11 @@ TEST(IsotopeBand, ThresholdsTunedBetweenTheBoundsGiveTheWalksOutcome) {
     // The bounds alone decided none of these levels, and some needed single combinations.
     EXPECT_GT(isotopes::SharedTables().sumPeaks.bandLevels - bandBefore, 50);
     EXPECT_GT(isotopes::SharedTables().sumPeaks.walkedPlacements - walksBefore, 10);
+    EXPECT_GT(isotopes::SharedTables().sumPeaks.walkedCombinations - singlesBefore, 10);
+    std::printf("band levels %d, placements walked %d, single combinations %d\n",
+                isotopes::SharedTables().sumPeaks.bandLevels - bandBefore,
+                isotopes::SharedTables().sumPeaks.walkedPlacements - walksBefore,
+                isotopes::SharedTables().sumPeaks.walkedCombinations - singlesBefore);
 }
 
 }  // namespace
