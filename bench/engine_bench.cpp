@@ -172,8 +172,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   private:
     double Time(const char* engine, const char* formula) {
-        const auto it = times_.find(std::string("Isotopes/") + engine + "/" + formula);
-        return it == times_.end() ? 0.0 : it->second;
+        const std::string name = std::string("Isotopes/") + engine + "/" + formula;
+        for (const auto& [run, time] : times_) {
+            if (run == name || run.rfind(name + "/", 0) == 0) {
+                return time;
+            }
+        }
+        return 0.0;
     }
     std::map<std::string, double> times_;
 };

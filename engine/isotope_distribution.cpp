@@ -20,33 +20,58 @@ PumpHook installedPump = nullptr;
 // combinations are few (work.enumeratedCombinations bounds them); beyond, the sums are cheaper.
 constexpr double SmallestEnumeratedLog = -600.0;
 
-bool EnumerationStaysCheap(const IsotopeWork& work, int32_t k) {
-    if (work.eligibleCount == 0) {
-        return true;
+// The number of combinations of level k (a floating-point count; huge ones stay huge).
+double LevelCombinationCount(const IsotopeWork& work, int32_t k) {
+    constexpr int32_t Levels = 64;  // beyond them no level is cheap
+    if (k >= Levels) {
+        return INFINITY;
     }
-    double level0 = 0.0;
-    int32_t isotopes = 0;  // M: the isotopes beyond the first, over the entries
-    for (int32_t e = 0; e < work.entryCount; ++e) {
-        level0 += work.entries[e].nuclei * work.entries[e].logAbundance[1];
-        isotopes += work.entries[e].isotopes - 1;
+    double ways[Levels] = {1.0};
+    for (int32_t position = 0; position < work.eligibleCount; ++position) {
+        const IsotopeEntry& entry = work.entries[work.eligible[position]];
+        for (int32_t r = k; r >= 1; --r) {
+            double multisets = 1.0;  // C(s + m - 2, m - 2), s = 1, 2, ...
+            for (int32_t s = 1; s <= r && s <= entry.nuclei; ++s) {
+                multisets = multisets * (s + entry.isotopes - 2) / s;
+                ways[r] += multisets * ways[r - s];
+            }
+        }
     }
-    if (level0 < SmallestEnumeratedLog) {
-        return false;
-    }
-    // Bounds of the level's combinations, C(k + M - 1, k), and of its placements,
-    // C(k + E - 1, k); each placement starts with a pass over every nucleus.
-    const double budget = work.enumeratedCombinations;
-    double multisets = 1.0;
-    double placements = 1.0;
-    for (int32_t j = 1; j <= k && multisets <= budget; ++j) {
-        multisets = multisets * (isotopes - 1 + j) / j;
-        placements = placements * (work.eligibleCount - 1 + j) / j;
-    }
-    // Levels 0 and 1 evaluate each combination with a pass over every nucleus.
-    const double cost = k <= 1 ? (isotopes + 1.0) * totalNuclei / 8.0
-                               : multisets + std::min(multisets, placements) * totalNuclei / 32.0;
-    return multisets <= budget && cost <= 4.0 * budget;
+    return ways[k];
 }
+
+// The enumeration costs about one pass over the nuclei per combination of levels 0 and 1 and
+// per placement, and little per further combination; the sums cost a start of their own.
+// Levels are enumerated while the first levels lie far from the double range and the work of
+// the levels enumerated so far stays within work.enumeratedCombinations.
+struct EnumerationBudget {
+    bool inRange = true;
+    double spent = 0.0;
+    double placements = 0.0;  // C(k + E - 1, k) bounds the placements of level k
+
+    explicit EnumerationBudget(const IsotopeWork& work) {
+        double level0 = 0.0;
+        int32_t isotopes = 0;
+        for (int32_t e = 0; e < work.entryCount; ++e) {
+            level0 += work.entries[e].nuclei * work.entries[e].logAbundance[1];
+            isotopes += work.entries[e].isotopes - 1;
+        }
+        inRange = level0 >= SmallestEnumeratedLog;
+        placements = work.eligibleCount;  // at level 1
+        spent = (isotopes + 1.0) * totalNuclei / 8.0;
+    }
+
+    bool Allows(const IsotopeWork& work, int32_t k) {
+        if (work.eligibleCount == 0) {
+            return true;
+        }
+        if (k >= 2) {
+            placements = placements * (work.eligibleCount - 1 + k) / k;
+            spent += LevelCombinationCount(work, k) + placements * totalNuclei / 32.0;
+        }
+        return inRange && spent <= work.enumeratedCombinations;
+    }
+};
 
 // Many steps at once: the counter advances as if each was taken, and the pump runs once when
 // a multiple of 16 was passed. The sums take microseconds where the walk took a step for each
@@ -253,7 +278,8 @@ IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopReques
     enumeration::Start(tables);
     const IsotopeWork& work = tables.work;
     SumRun run{tables, tables.sums, tables.sumPeaks};
-    bool enumerating = EnumerationStaysCheap(work, 1);
+    EnumerationBudget budget(work);
+    bool enumerating = budget.Allows(work, 1);
     if (enumerating) {
         enumeration::RunLevel0(tables);
     } else {
@@ -279,7 +305,7 @@ IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopReques
     int32_t k = 1;
     while (!stopRequested() && k < nuclei) {
         ++k;
-        if (enumerating && !EnumerationStaysCheap(work, k)) {
+        if (enumerating && !budget.Allows(work, k)) {
             enumerating = false;
             StartSums(run, k);
         }

@@ -56,9 +56,9 @@ struct IsotopeWork {
     // A combination is significant above this share of the largest peak, in percent. Tests
     // move it to put a level between the bounds of the level stop on purpose.
     double thresholdPercent = 0.001;
-    // Levels with at most this many combinations (a bound from the isotopes) are enumerated
-    // until the first that has more; tests set 0 to sum every level.
-    double enumeratedCombinations = 400.0;
+    // The first levels are enumerated while their combinations (and passes over the nuclei)
+    // add up to no more than this; tests set 0 to sum every level.
+    double enumeratedCombinations = 1500.0;
 };
 
 // The work tables. While a computation runs, IsotopeChoice holds the isotope number (1 ... m)

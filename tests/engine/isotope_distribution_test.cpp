@@ -145,7 +145,7 @@ TEST(IsotopeLimits, MaxNucleiAreAcceptedOneMoreRefusedWithTheTablesUntouched) {
     auto before = isotopes::NewTables();
     std::memset(static_cast<void*>(tables.get()), 0x5a, sizeof(IsotopeTables));
     tables->work.thresholdPercent = 0.001;  // the computation's settings, not its results
-    tables->work.enumeratedCombinations = 400.0;
+    tables->work.enumeratedCombinations = 1500.0;
     std::memcpy(static_cast<void*>(before.get()), tables.get(), sizeof(IsotopeTables));
     ASSERT_TRUE(reading::ReadPlain("C15001").ok());
     const int32_t steps = StepCounter;

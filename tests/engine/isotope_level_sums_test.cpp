@@ -335,3 +335,74 @@ TEST(IsotopeBand, ThresholdsTunedBetweenTheBoundsGiveTheWalksOutcome) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// STOP pressed by the pump once the counter passes `stopAfterStep`; what the walk had done then.
+int32_t stopAfterStep = 0;
+bool stopPressed = false;
+int32_t walkedAtStop = 0;
+
+void PressStopOnce() {
+    if (!stopPressed && StepCounter > stopAfterStep) {
+        stopPressed = true;
+        walkedAtStop = isotopes::SharedTables().sumPeaks.walkedCombinations;
+    }
+}
+
+Outcome RunWithStop(const char* formula, Engine engine, const Settings& settings, int32_t stepsIn) {
+    EXPECT_TRUE(reading::ReadPlain(formula).ok());
+    stopPressed = false;
+    stopAfterStep = StepCounter + stepsIn;
+    InstallPumpMessages(PressStopOnce);
+    const Outcome outcome = isotopes::RunOnTable(
+        isotopes::SharedTables(), [](const Outcome&) { return stopPressed; }, engine, settings);
+    InstallPumpMessages(nullptr);
+    return outcome;
+}
+
+TEST(IsotopeBand, StopDuringAWalkLetsTheLevelFinish) {
+    // Band levels whose walk evaluates single combinations, each a step that may pump: STOP
+    // pressed there takes effect when the level ends, as in the literal walk.
+    std::mt19937 random(99);
+    int32_t stoppedInWalks = 0;
+    for (int trial = 0; trial < 300 && stoppedInWalks < 3; ++trial) {
+        const std::string formula = RandomFormula(random, 3, 4);
+        SCOPED_TRACE(formula);
+        ASSERT_TRUE(reading::ReadPlain(formula.c_str()).ok());
+        const std::vector<LevelBounds> bounds = BoundsOfEveryLevel();
+        const auto level = std::find_if(bounds.begin(), bounds.end(), [](const LevelBounds& b) {
+            return b.before > 0 && b.after > b.before * (1 + 1e-6);
+        });
+        if (level == bounds.end()) {
+            continue;
+        }
+        const Settings settings{ThresholdInTheBand(*level, random), 0.0, false};
+        const int32_t fullStart = StepCounter;
+        const Outcome full = isotopes::RunFormula(formula.c_str(), Engine::Fast, settings);
+        for (size_t i = 1; i < full.progress.size(); ++i) {
+            const int32_t stepsIn = full.progress[i - 1].step - fullStart;
+            const Outcome fast = RunWithStop(formula.c_str(), Engine::Fast, settings, stepsIn);
+            const int32_t walkedAfter = isotopes::SharedTables().sumPeaks.walkedCombinations;
+            if (!stopPressed || walkedAfter == walkedAtStop) {
+                continue;  // STOP did not come while single combinations were walked
+            }
+            const Outcome literal =
+                RunWithStop(formula.c_str(), Engine::AsWritten, settings, stepsIn);
+            EXPECT_EQ(fast.run.outcome, IsotopeOutcome::Stopped);
+            EXPECT_EQ(literal.run.outcome, IsotopeOutcome::Stopped);
+            ASSERT_EQ(fast.progress.size(), literal.progress.size());
+            EXPECT_EQ(fast.progress.size(), i + 2);  // level i finished, then the closing call
+            for (size_t j = 0; j < fast.progress.size(); ++j) {
+                EXPECT_EQ(fast.progress[j].level, literal.progress[j].level);
+            }
+            ++stoppedInWalks;
+            break;
+        }
+    }
+    EXPECT_GT(stoppedInWalks, 0);
+}
+
+}  // namespace
+}  // namespace engine

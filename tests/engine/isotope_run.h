@@ -52,7 +52,7 @@ enum class Engine { Fast, AsWritten, Enumeration };
 // What a test may vary; the defaults are the algorithm.
 struct Settings {
     double thresholdPercent = 0.001;
-    double enumeratedCombinations = 400.0;  // 0: the fast engine sums every level
+    double enumeratedCombinations = 1500.0;  // 0: the fast engine sums every level
     // The literal baseline also sums every combination per mass in long double: one-by-one
     // double sums of 1e6 and more terms lose digits of their own.
     bool exactSums = false;
