@@ -92,6 +92,52 @@ TEST(ReadFormula, RefusedFormulasGiveTheirOutcome) {
 TEST(ReadFormula, MessagesOfTheRefusals) {
     EXPECT_EQ(UndefinedSymbolMessage("Xyz"), "Unknown User-Defined Symbol :Xyz: !");
     EXPECT_EQ(NucleiLimitMessage(), "The number of nuclei exceeded the limits of 15000!");
+    EXPECT_EQ(FailureMessage(Read("H2O")), "");
+    EXPECT_EQ(FailureMessage(Read("Ab")), "Error detected in formula string !");
+    EXPECT_EQ(FailureMessage(Read(".Xyz.")), "Unknown User-Defined Symbol :Xyz: !");
+    EXPECT_EQ(FailureMessage(ListOutcome::Done), "");
+    EXPECT_EQ(FailureMessage(ListOutcome::NucleiLimit), NucleiLimitMessage());
+    EXPECT_EQ(FailureMessage(ListOutcome::Cancelled), "The calculation was cancelled by the user!");
+    EXPECT_EQ(FailureMessage(ListOutcome::PeakLimit),
+              "The number of peaks exceeded the limits of 999!");
+}
+
+// Positions are in the text as typed, whichever step found the fault: cleaning works on the text
+// without separators, the tokenizer and the expansion on texts whose symbols became markers.
+TEST(ReadFormula, RefusalsPointAtTheTypedCharacter) {
+    struct Case {
+        std::string typed;
+        int32_t position;
+        Symbols symbols = {};
+    };
+    const Case cases[] = {
+        {"H2O)", 3},
+        {"H2 - O)", 6},                    // after separators
+        {"H2O(", 4},                       // an unclosed bracket: the end of the text
+        {"H2O* ", 4},                      // an adduct without letters, before a trailing blank
+        {"CuSO4Xq", 5},                    // the tokenizer, after symbols of two letters
+        {"(CH3)2 CHAb", 9},                // ... and after a bracket and a blank
+        {"H99999999999", 1},               // a count beyond 32 bits: the expansion, at the number
+        {"NaCl H2 9999999999", 6},         // the blank goes first: one number from the 2 on
+        {".Xyz.", 1},                      // the name
+        {"H2O.Bad.", 4, {{"Bad", "Xq"}}},  // a stored formula that does not read
+        {"2 .Big.", 3, {{"Big", "C2000000000H99"}}},
+        {"O.A.Zz", 4, {{"A", "H2"}}},   // after a substitution, in the typed tail
+        {"H.A..B.", 5, {{"A", "H2"}}},  // an empty name after a substituted one
+    };
+    for (const Case& c : cases) {
+        const FormulaReading reading = Read(c.typed, c.symbols);
+        EXPECT_NE(reading.outcome, ReadOutcome::Read) << c.typed;
+        EXPECT_EQ(reading.errorPosition, c.position) << c.typed;
+    }
+    EXPECT_EQ(Read("H2O").errorPosition, -1);
+}
+
+TEST(ReadFormula, ReadTextIsTheTextTheTokenizerRead) {
+    EXPECT_STREQ(Read("[Cu(NH3)4] SO4").readText, "(Cu(NH3)4)SO4");
+    EXPECT_STREQ(Read(".Ph.2O", {{"Ph", "C6H5"}}).readText, "(C6H5)2O");
+    EXPECT_STREQ(Read("Ph2O").readText, "Ph2O");
+    EXPECT_STREQ(Read("H2O)").readText, "");
 }
 
 class MassPercent : public ::testing::Test {
