@@ -53,15 +53,18 @@ std::int32_t Integer(std::string_view text) {
     return value;
 }
 
+bool RowOf(std::string_view row, std::string_view symbol) {
+    return row.size() > symbol.size() && row.starts_with(symbol) && row[symbol.size()] == '|';
+}
+
 // The element rows in Hill order: each element of the TokenTable has exactly one row.
-std::vector<Row> ElementRows(const Answer& answer) {
-    std::vector<Row> rows;
+void ElementRows(const Answer& answer, std::vector<Row>& rows) {
     const engine::HillCounts counts = engine::CollectHillCounts();
     for (int i = 0; i < counts.size; ++i) {
         const engine::ElementTotal& element = counts.elements[i];
         const std::string_view symbol = engine::ElementTable[element.symbolIndex].symbol;
         const auto row = std::find_if(answer.rows.begin(), answer.rows.end(),
-                                      [&](const std::string& r) { return Field(r, 0) == symbol; });
+                                      [&](const std::string& r) { return RowOf(r, symbol); });
         int entry = 0;
         while (engine::TokenTable[entry].symbolIndex != element.symbolIndex ||
                engine::TokenTable[entry].count <= 0) {
@@ -73,12 +76,10 @@ std::vector<Row> ElementRows(const Answer& answer) {
                                                               answer.reading->molarMass),
                         .percentText = row == answer.rows.end() ? "" : Field(*row, 2)});
     }
-    return rows;
 }
 
 // The listed peaks in ascending mass.
-std::vector<Row> PeakRows(const Answer& answer) {
-    std::vector<Row> rows;
+void PeakRows(const Answer& answer, std::vector<Row>& rows) {
     const engine::IsotopeResult result = engine::ResultOf(*answer.tables);
     for (const std::string& text : answer.rows) {
         const std::int32_t mass = Integer(Field(text, 0));
@@ -95,11 +96,18 @@ std::vector<Row> PeakRows(const Answer& answer) {
     }
     std::sort(rows.begin(), rows.end(),
               [](const Row& a, const Row& b) { return a.number < b.number; });
-    return rows;
 }
 
-std::vector<Row> StructuredRows(const Answer& answer) {
-    return Isotopes(answer) ? PeakRows(answer) : ElementRows(answer);
+// The rows of the answer being written; one vector serves the whole batch.
+const std::vector<Row>& StructuredRows(const Answer& answer) {
+    thread_local std::vector<Row> rows;
+    rows.clear();
+    if (Isotopes(answer)) {
+        PeakRows(answer, rows);
+    } else {
+        ElementRows(answer, rows);
+    }
+    return rows;
 }
 
 void AppendNumber(std::string& out, double value) {
@@ -138,15 +146,10 @@ void AppendText(std::string& out, const Answer& answer) {
         return;
     }
     const engine::FormulaReading& reading = *answer.reading;
-    // The result list keeps its rows in this order whatever order they were added in.
-    std::vector<std::string> rows(answer.rows.begin(), answer.rows.end());
-    std::stable_sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
-        return engine::CompareRowText(a.c_str(), b.c_str()) < 0;
-    });
-    out += engine::ResultsText(
-        reading.resultFormula, answer.mode,
-        engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber), rows,
-        "\n");
+    engine::AppendResultsText(
+        out, reading.resultFormula, answer.mode,
+        engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber),
+        answer.rows, "\n");
     if (answer.explain) {
         const engine::HillCounts counts = engine::CollectHillCounts();
         out.append("Read as: ").append(reading.readText).append("\n");
@@ -190,7 +193,7 @@ void AppendTsv(std::string& out, const Answer& answer) {
     }
     common += '\t';
     const engine::FormulaReading* reading = answer.reading;
-    std::vector<Row> rows;
+    const std::vector<Row>* rows = nullptr;
     std::string explained;
     if (reading != nullptr) {
         AppendTsvField(common, reading->resultFormula);
@@ -198,7 +201,7 @@ void AppendTsv(std::string& out, const Answer& answer) {
         AppendNumber(common, reading->molarMass);
         common.append("\t").append(MolMassText(answer)).append("\t");
         AppendNumber(common, std::int64_t{reading->massNumber});
-        rows = StructuredRows(answer);
+        rows = &StructuredRows(answer);
         if (answer.explain) {
             explained.append("\t").append(reading->readText).append("\t");
             explained += engine::HillFormula(engine::CollectHillCounts());
@@ -207,11 +210,11 @@ void AppendTsv(std::string& out, const Answer& answer) {
         common += "\t\t\t";
         explained = answer.explain ? "\t\t" : "";
     }
-    if (rows.empty()) {
+    if (rows == nullptr || rows->empty()) {
         out.append(common).append("\t\t\t\t").append(explained).append("\n");
         return;
     }
-    for (const Row& row : rows) {
+    for (const Row& row : *rows) {
         out.append(common).append("\t");
         if (Isotopes(answer)) {
             AppendNumber(out, std::int64_t{row.number});
@@ -229,10 +232,24 @@ void AppendTsv(std::string& out, const Answer& answer) {
 
 // ---- json ----
 
+bool NeedsJsonEscape(unsigned char byte) {
+    return byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
+}
+
 void AppendJsonString(std::string& out, std::string_view utf8) {
     static constexpr char Hex[] = "0123456789abcdef";
     out += '"';
     for (std::size_t at = 0; at < utf8.size();) {
+        // Plain characters go in runs; formulas are mostly nothing else.
+        std::size_t end = at;
+        while (end < utf8.size() && !NeedsJsonEscape(static_cast<unsigned char>(utf8[end]))) {
+            ++end;
+        }
+        out.append(utf8.substr(at, end - at));
+        at = end;
+        if (at == utf8.size()) {
+            break;
+        }
         const auto byte = static_cast<unsigned char>(utf8[at]);
         if (byte >= 0x80) {
             const std::size_t length = Utf8SequenceLength(utf8, at);
@@ -244,10 +261,8 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
         if (byte == '"' || byte == '\\') {
             out += '\\';
             out += static_cast<char>(byte);
-        } else if (byte < 0x20) {
-            out.append("\\u00").append(1, Hex[byte >> 4]).append(1, Hex[byte & 0xF]);
         } else {
-            out += static_cast<char>(byte);
+            out.append("\\u00").append(1, Hex[byte >> 4]).append(1, Hex[byte & 0xF]);
         }
         ++at;
     }
@@ -255,6 +270,10 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 }
 
 void AppendJsonLatin1(std::string& out, std::string_view latin1) {
+    if (std::all_of(latin1.begin(), latin1.end(), [](char c) { return c >= 0; })) {
+        AppendJsonString(out, latin1);  // ASCII is UTF-8 already
+        return;
+    }
     std::string utf8;
     AppendUtf8(utf8, latin1);
     AppendJsonString(out, utf8);

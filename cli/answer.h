@@ -33,7 +33,7 @@ struct Answer {
     engine::CalcMode mode = engine::CalcMode::MassPercent;
     bool exact = false;
     bool explain = false;
-    // Set when the formula was read; rows are the result list's, in the order they were added.
+    // Set when the formula was read; rows are the result list's, in the order it shows them.
     const engine::FormulaReading* reading = nullptr;
     std::span<const std::string> rows;
     const engine::IsotopeTables* tables = nullptr;  // isotope mode

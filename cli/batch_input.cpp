@@ -72,6 +72,12 @@ void LineSplitter::Feed(std::string_view bytes, LineHook hook) {
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         const std::string_view piece = bytes.substr(0, end);
+        if (end != std::string_view::npos && m_line.empty() && !m_tooLong &&
+            piece.size() <= MaxLineBytes) {
+            EndLine(piece, hook);  // the usual case: a whole line within the bytes
+            bytes.remove_prefix(end + 1);
+            continue;
+        }
         if (!m_tooLong) {
             if (m_line.size() + piece.size() > MaxLineBytes) {
                 m_tooLong = true;
@@ -83,30 +89,34 @@ void LineSplitter::Feed(std::string_view bytes, LineHook hook) {
         if (end == std::string_view::npos) {
             return;
         }
-        EndLine(hook);
+        EndLine(m_line, hook);
+        m_line.clear();
+        m_tooLong = false;
         bytes.remove_prefix(end + 1);
     }
 }
 
 void LineSplitter::Finish(LineHook hook) {
     if (!m_line.empty() || m_tooLong) {
-        EndLine(hook);
-    }
-}
-
-void LineSplitter::EndLine(LineHook hook) {
-    ++m_number;
-    if (!m_tooLong && !m_line.empty() && m_line.back() == '\r') {
-        m_line.pop_back();
-    }
-    if (m_tooLong) {
-        hook({{}, m_number, LineProblem::TooLong});
-    } else if (!m_line.empty()) {
-        const bool nul = m_line.find('\0') != std::string::npos;
-        hook({m_line, m_number, nul ? LineProblem::Nul : LineProblem::None});
+        EndLine(m_line, hook);
     }
     m_line.clear();
     m_tooLong = false;
+}
+
+void LineSplitter::EndLine(std::string_view line, LineHook hook) {
+    ++m_number;
+    if (m_tooLong) {
+        hook({{}, m_number, LineProblem::TooLong});
+        return;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (!line.empty()) {
+        const bool nul = line.find('\0') != std::string_view::npos;
+        hook({line, m_number, nul ? LineProblem::Nul : LineProblem::None});
+    }
 }
 
 DecodedFormula DecodeFormula(std::string_view utf8) {

@@ -38,7 +38,7 @@ class LineSplitter {
     void Finish(LineHook hook);
 
   private:
-    void EndLine(LineHook hook);
+    void EndLine(std::string_view line, LineHook hook);
 
     std::string m_line;
     std::int64_t m_number = 0;

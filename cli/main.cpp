@@ -20,6 +20,7 @@
 #include "cli/answer.h"
 #include "cli/batch_input.h"
 #include "engine/calculation_pipeline.h"
+#include "engine/row_order.h"
 #include "export/diagram_files.h"
 #include "settings/profile.h"
 #include "settings/user_symbol_store.h"
@@ -320,6 +321,17 @@ class Output {
 
 // ---- the calculation ----
 
+// The result list keeps its rows in this order whatever order they were added in. An insertion
+// sort is stable and needs no buffer for the few rows of a formula.
+void SortAsTheListShows(std::vector<std::string>& rows) {
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        for (std::size_t j = i;
+             j > 0 && engine::CompareRowText(rows[j - 1].c_str(), rows[j].c_str()) > 0; --j) {
+            std::swap(rows[j - 1], rows[j]);
+        }
+    }
+}
+
 class Calculator {
   public:
     Calculator(const Options& options, Output& output)
@@ -345,6 +357,10 @@ class Calculator {
         }
         if (problem == cli::LineProblem::TooLong) {
             Refuse(answer, where, cli::AnswerOutcome::TooLong, TooLongMessage(), -1);
+            return;
+        }
+        if (PlainAscii(input)) {
+            Calculate(answer, where, input);
             return;
         }
         const cli::DecodedFormula decoded = cli::DecodeFormula(input);
@@ -385,6 +401,19 @@ class Calculator {
     const std::string& LastResultFormula() const { return m_lastResultFormula; }
 
   private:
+    // Most formulas need no decoding: printable ASCII that fits the field.
+    static bool PlainAscii(std::string_view input) {
+        if (input.size() > cli::MaxFormulaCharacters) {
+            return false;
+        }
+        for (const char c : input) {
+            if (c < 0x20 || c > 0x7E) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     static std::string TooLongMessage() {
         return "the formula is longer than " + std::to_string(cli::MaxFormulaCharacters) +
                " characters";
@@ -405,23 +434,24 @@ class Calculator {
         std::int64_t line;
     };
 
-    void Calculate(cli::Answer& answer, const Where& where, const std::string& formula) {
+    void Calculate(cli::Answer& answer, const Where& where, std::string_view formula) {
         m_lastListed = false;
-        m_reading = engine::ReadFormula(
+        const engine::FormulaReading reading = engine::ReadFormula(
             formula, [&](std::string_view name) { return m_store.FindUserSymbol(name); });
-        if (m_reading.outcome != engine::ReadOutcome::Read) {
-            const bool undefined = m_reading.outcome == engine::ReadOutcome::UndefinedSymbol;
+        if (reading.outcome != engine::ReadOutcome::Read) {
+            const bool undefined = reading.outcome == engine::ReadOutcome::UndefinedSymbol;
             Refuse(
                 answer, where,
                 undefined ? cli::AnswerOutcome::UndefinedSymbol : cli::AnswerOutcome::FormulaError,
-                engine::FailureMessage(m_reading), m_reading.errorPosition);
+                engine::FailureMessage(reading), reading.errorPosition);
             return;
         }
         m_rows.clear();
         const engine::ResultListing listing = engine::ListResults(
-            answer.mode, m_reading.molarMass, *m_tables, [] { return false; },
+            answer.mode, reading.molarMass, *m_tables, [] { return false; },
             [](int32_t, int32_t) {}, [&](const char* row) { m_rows.emplace_back(row); });
-        answer.reading = &m_reading;
+        SortAsTheListShows(m_rows);
+        answer.reading = &reading;
         answer.rows = m_rows;
         answer.tables = m_tables.get();
         if (listing.outcome != engine::ListOutcome::Done) {
@@ -433,7 +463,7 @@ class Calculator {
         cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
         m_output.FlushIfFull();
         m_lastListed = true;
-        m_lastResultFormula = m_reading.resultFormula;
+        m_lastResultFormula = reading.resultFormula;
     }
 
     static cli::AnswerOutcome ListFailure(engine::ListOutcome outcome) {
@@ -467,7 +497,6 @@ class Calculator {
     settings::Profile m_profile;  // only read: a lookup never creates or changes the file
     const settings::UserSymbolStore m_store;
     std::unique_ptr<engine::IsotopeTables> m_tables;
-    engine::FormulaReading m_reading;
     std::vector<std::string> m_rows;
     bool m_refused = false;
     bool m_lastListed = false;

@@ -61,11 +61,14 @@ class RowText {
         m_at = std::to_chars(m_at, m_end, value).ptr;
         return *this;
     }
-    // "%*.2f": at least `width` characters, right-aligned.
-    RowText& Fixed2(double value, int width) {
+    // "%*.*f": at least `width` characters, right-aligned.
+    RowText& Fixed(double value, int decimals, int width) {
         char digits[RowSize];
-        const auto result =
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+        const auto result = std::to_chars(digits, digits + sizeof digits, value,
+                                          std::chars_format::fixed, decimals);
+        if (result.ec != std::errc()) {
+            return Text("?");  // beyond any mass: more digits than a row holds
+        }
         const auto n = static_cast<int>(result.ptr - digits);
         for (int pad = width - n; pad > 0; --pad) {
             Char(' ');
@@ -202,7 +205,7 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
                 .Text("|(")
                 .Integer(token.count)
                 .Text(")|")
-                .Fixed2(percent, 6)
+                .Fixed(percent, 2, 6)
                 .Char('%');
             addRow(row.Finish());
         }
@@ -220,7 +223,7 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
             .Char('|')
             .Integer(result.intensities[peak])
             .Char('|')
-            .Fixed2(result.percents[peak], 0)
+            .Fixed(result.percents[peak], 2, 0)
             .Char('%');
         addRow(row.Finish());
     };
@@ -239,13 +242,13 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
 }
 
 std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber) {
-    char text[RowSize];
+    RowText text;  // "%ld", or "%.2lf" or "%.6lf"
     if (mode == CalcMode::IsotopeDistribution) {
-        std::snprintf(text, sizeof text, "%" PRId32, massNumber);
+        text.Integer(massNumber);
     } else {
-        std::snprintf(text, sizeof text, exact ? "%.6f" : "%.2f", molarMass);
+        text.Fixed(molarMass, exact ? 6 : 2, 0);
     }
-    return text;
+    return text.Finish();
 }
 
 std::string FailureMessage(const FormulaReading& reading) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/element_table.h"
+#include "engine/token_table.h"
 #include "tests/engine/formula_reading.h"
 
 namespace engine {
@@ -200,6 +205,43 @@ TEST(FormatMass, IsotopeModeShowsTheMassNumberWhateverExactSays) {
     EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, false, 18.01528, 18), "18");
     EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, true, 18.01528, 18), "18");
     EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, false, 0, 2147483647), "2147483647");
+}
+
+// The rows and mass texts are built without printf for speed; printf's formats, applied to the
+// same numbers, are the oracle. Fixed-seed random formulas reach many roundings.
+TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
+    const char* const symbols[] = {"H", "C", "N", "O", "Na", "Cl", "S", "Fe", "U", "Tc", "Pb"};
+    std::mt19937 random(12);
+    for (int n = 0; n < 3000; ++n) {
+        std::string formula;
+        for (int part = 0, parts = 1 + static_cast<int>(random() % 4); part < parts; ++part) {
+            formula += symbols[random() % std::size(symbols)];
+            formula += std::to_string(1 + random() % 2000);
+        }
+        const FormulaReading reading = Read(formula);
+        ASSERT_EQ(reading.outcome, ReadOutcome::Read) << formula;
+        std::vector<std::string> expected;
+        for (int entry = 0; TokenTable[entry].symbolIndex >= 0; ++entry) {
+            const FormulaToken& token = TokenTable[entry];
+            if (token.count > 0) {
+                const double percent = ElementTable[token.symbolIndex].averageMass * token.count *
+                                       100.0 / reading.molarMass;
+                char row[64];
+                std::snprintf(row, sizeof row, "%s|(%d)|%6.2f%%",
+                              ElementTable[token.symbolIndex].symbol, token.count, percent);
+                expected.emplace_back(row);
+            }
+        }
+        std::vector<std::string> rows;
+        ListResults(
+            CalcMode::MassPercent, reading.molarMass, *tables_, [] { return false; },
+            [](int32_t, int32_t) {}, [&](const char* row) { rows.emplace_back(row); });
+        EXPECT_EQ(rows, expected) << formula;
+        EXPECT_EQ(FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0),
+                  Fixed("%.2f", reading.molarMass));
+        EXPECT_EQ(FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0),
+                  Fixed("%.6f", reading.molarMass));
+    }
 }
 
 }  // namespace
