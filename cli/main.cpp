@@ -173,6 +173,15 @@ bool SetFlag(std::string_view name, Options& options) {
     return false;
 }
 
+// However the two are spelled; a path that cannot be resolved is compared as written.
+bool SameFile(std::string_view a, std::string_view b) {
+    std::error_code errorA;
+    std::error_code errorB;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, errorA);
+    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, errorB);
+    return errorA || errorB ? a == b : canonicalA == canonicalB;
+}
+
 std::string CheckCombination(Options& options, bool inputIsTerminal) {
     if (options.sources.empty()) {
         if (inputIsTerminal) {
@@ -195,10 +204,7 @@ std::string CheckCombination(Options& options, bool inputIsTerminal) {
     // The second file would silently replace the first.
     for (int a = 0; a < 3; ++a) {
         for (int b = a + 1; b < 3; ++b) {
-            std::error_code error;
-            if (!paths[a].empty() && !paths[b].empty() &&
-                std::filesystem::weakly_canonical(paths[a], error) ==
-                    std::filesystem::weakly_canonical(paths[b], error)) {
+            if (!paths[a].empty() && !paths[b].empty() && SameFile(paths[a], paths[b])) {
                 return "the same file " + std::string(paths[b]) + " given for two diagram files";
             }
         }

@@ -1,7 +1,5 @@
 #include "engine/results_text.h"
 
-#include <algorithm>
-
 namespace engine {
 
 void AppendResultsText(std::string& text, std::string_view resultFormula, CalcMode mode,
@@ -13,9 +11,11 @@ void AppendResultsText(std::string& text, std::string_view resultFormula, CalcMo
     // Both headings are 21 characters long.
     text.append(isotopes ? "Isotope Distribution:" : "Mass Percent:        ").append(lineEnd);
     for (const std::string& row : rows) {
-        const std::size_t start = text.size();
-        text.append(row);
-        std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '|', ' ');
+        std::size_t start = text.size();
+        text.resize(start + row.size());
+        for (const char c : row) {
+            text[start++] = c == '|' ? ' ' : c;
+        }
         text.append(lineEnd);
     }
 }
