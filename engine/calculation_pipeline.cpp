@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -41,8 +42,38 @@ bool CleanStoredFormula(std::string_view stored, Text& cleaned) {
     return CopyText(stored, cleaned) && CleanFormula(cleaned) < 0;
 }
 
-// The rows' printf formats, built by hand: to_chars gives the same digits as printf (both
-// round the exact binary value) at a fraction of the cost, and reading is dominated by them.
+// "%.*f" of a value that printf would round the same way, from its scaled value: the
+// product's error is below one unit in its last place, so unless it lies that close to a tie the
+// rounding of the exact binary value is plain. Writes nothing and returns `out` when it cannot
+// tell (a near tie, a negative or huge value), for to_chars to decide.
+char* FixedNearlyAlways(char* out, double value, int decimals) {
+    static constexpr double Scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr uint64_t Powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (!(value >= 0 && value < 1e9) || decimals < 0 || decimals > 6) {
+        return out;
+    }
+    const double scaled = value * Scales[decimals];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-51 + 0x1p-60) {
+        return out;
+    }
+    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char* at = std::to_chars(out, out + 16, rounded / Powers[decimals]).ptr;
+    if (decimals > 0) {
+        *at++ = '.';
+        uint64_t rest = rounded % Powers[decimals];
+        for (int digit = decimals - 1; digit >= 0; --digit) {
+            at[digit] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        at += decimals;
+    }
+    return at;
+}
+
+// The rows' printf formats, built by hand: printf's digits (both round the exact binary value)
+// at a fraction of the cost, and reading is dominated by them.
 class RowText {
   public:
     RowText& Text(std::string_view text) {
@@ -64,12 +95,16 @@ class RowText {
     // "%*.*f": at least `width` characters, right-aligned.
     RowText& Fixed(double value, int decimals, int width) {
         char digits[RowSize];
-        const auto result = std::to_chars(digits, digits + sizeof digits, value,
-                                          std::chars_format::fixed, decimals);
-        if (result.ec != std::errc()) {
-            return Text("?");  // beyond any mass: more digits than a row holds
+        char* end = FixedNearlyAlways(digits, value, decimals);
+        if (end == digits) {
+            const auto result = std::to_chars(digits, digits + sizeof digits, value,
+                                              std::chars_format::fixed, decimals);
+            if (result.ec != std::errc()) {
+                return Text("?");  // beyond any mass: more digits than a row holds
+            }
+            end = result.ptr;
         }
-        const auto n = static_cast<int>(result.ptr - digits);
+        const auto n = static_cast<int>(end - digits);
         for (int pad = width - n; pad > 0; --pad) {
             Char(' ');
         }

@@ -1,5 +1,7 @@
 #include "engine/results_text.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void AppendResultsText(std::string& text, std::string_view resultFormula, CalcMode mode,
@@ -11,11 +13,9 @@ void AppendResultsText(std::string& text, std::string_view resultFormula, CalcMo
     // Both headings are 21 characters long.
     text.append(isotopes ? "Isotope Distribution:" : "Mass Percent:        ").append(lineEnd);
     for (const std::string& row : rows) {
-        std::size_t start = text.size();
-        text.resize(start + row.size());
-        for (const char c : row) {
-            text[start++] = c == '|' ? ' ' : c;
-        }
+        const std::size_t start = text.size();
+        text.append(row);
+        std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '|', ' ');
         text.append(lineEnd);
     }
 }

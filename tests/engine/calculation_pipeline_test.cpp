@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <map>
@@ -241,6 +242,27 @@ TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
                   Fixed("%.2f", reading.molarMass));
         EXPECT_EQ(FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0),
                   Fixed("%.6f", reading.molarMass));
+    }
+}
+
+// Mass texts of values at and beside the ties of two and six decimals, and of random values,
+// against printf, which rounds the exact binary value, ties to even.
+TEST(FormatMass, RoundsAsPrintfDoes) {
+    std::vector<double> values = {
+        0,    0.005,     0.015,     0.125,  0.375,     1.005,       2.675,         99.995, 100,
+        1e-9, 0.0000005, 0.0000015, 18.015, 58.442468, 1234567.125, 999999999.995, 1e12,   5e-7};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(0, 1e6);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(spread(random));
+        // Exactly on a tie of two decimals, or of six, in binary where it can be.
+        values.push_back(std::floor(spread(random)) + 0.125);
+        values.push_back(static_cast<double>(random() % 100000000) / 64.0);
+    }
+    for (const double value : values) {
+        EXPECT_EQ(FormatMass(CalcMode::MassPercent, false, value, 0), Fixed("%.2f", value))
+            << value;
+        EXPECT_EQ(FormatMass(CalcMode::MassPercent, true, value, 0), Fixed("%.6f", value)) << value;
     }
 }
 
