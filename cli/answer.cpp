@@ -47,6 +47,12 @@ std::string_view Field(std::string_view row, int index) {
     return row;
 }
 
+std::string_view LastField(std::string_view row) {
+    row.remove_prefix(row.rfind('|') + 1);
+    row.remove_prefix(std::min(row.size(), row.find_first_not_of(' ')));
+    return row;
+}
+
 std::int32_t Integer(std::string_view text) {
     std::int32_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -74,7 +80,7 @@ void ElementRows(const Answer& answer, std::vector<Row>& rows) {
                         .number = element.count,
                         .percent = engine::ComputeMassPercent(entry, element.symbolIndex,
                                                               answer.reading->molarMass),
-                        .percentText = row == answer.rows.end() ? "" : Field(*row, 2)});
+                        .percentText = row == answer.rows.end() ? "" : LastField(*row)});
     }
 }
 
@@ -269,6 +275,11 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
     out += '"';
 }
 
+// Symbols, numbers and percents that the program wrote itself: ASCII with nothing to escape.
+void AppendJsonPlain(std::string& out, std::string_view text) {
+    out.append(1, '"').append(text).append(1, '"');
+}
+
 void AppendJsonLatin1(std::string& out, std::string_view latin1) {
     if (std::all_of(latin1.begin(), latin1.end(), [](char c) { return c >= 0; })) {
         AppendJsonString(out, latin1);  // ASCII is UTF-8 already
@@ -292,14 +303,14 @@ void AppendJsonRows(std::string& out, const Answer& answer) {
             AppendNumber(out, std::int64_t{row.intensity});
         } else {
             out += "\"symbol\":";
-            AppendJsonString(out, row.symbol);
+            AppendJsonPlain(out, row.symbol);
             out += ",\"count\":";
             AppendNumber(out, std::int64_t{row.number});
         }
         out += ",\"percent\":";
         AppendNumber(out, row.percent);
         out += ",\"percent_text\":";
-        AppendJsonString(out, row.percentText);
+        AppendJsonPlain(out, row.percentText);
         out += '}';
     }
     out += ']';
@@ -310,11 +321,11 @@ void AppendJsonExplain(std::string& out, const engine::FormulaReading& reading) 
     out += ",\"read_as\":";
     AppendJsonLatin1(out, reading.readText);
     out += ",\"hill_formula\":";
-    AppendJsonString(out, engine::HillFormula(counts));
+    AppendJsonPlain(out, engine::HillFormula(counts));
     out += ",\"counts\":[";
     for (int i = 0; i < counts.size; ++i) {
         out += i == 0 ? "{\"symbol\":" : ",{\"symbol\":";
-        AppendJsonString(out, engine::ElementTable[counts.elements[i].symbolIndex].symbol);
+        AppendJsonPlain(out, engine::ElementTable[counts.elements[i].symbolIndex].symbol);
         out += ",\"count\":";
         AppendNumber(out, std::int64_t{counts.elements[i].count});
         out += '}';
@@ -323,6 +334,7 @@ void AppendJsonExplain(std::string& out, const engine::FormulaReading& reading) 
 }
 
 void AppendJson(std::string& out, const Answer& answer) {
+    out.reserve(out.size() + 1024);
     out += "{\"input\":";
     AppendJsonString(out, answer.input);
     out.append(",\"outcome\":\"").append(OutcomeName(answer.outcome)).append("\",\"message\":");
@@ -337,7 +349,7 @@ void AppendJson(std::string& out, const Answer& answer) {
         out += ",\"mol_mass\":";
         AppendNumber(out, reading->molarMass);
         out += ",\"mol_mass_text\":";
-        AppendJsonString(out, MolMassText(answer));
+        AppendJsonPlain(out, MolMassText(answer));
         out += ",\"mass_number\":";
         AppendNumber(out, std::int64_t{reading->massNumber});
         AppendJsonRows(out, answer);
