@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/control_host_impl.h"
+#include "platform/frame_window_impl.h"
 
 namespace platform {
 namespace {
@@ -70,6 +75,23 @@ std::unique_ptr<QApplication> StartToolkit() {
     return app;
 }
 
+// The keyboard focus shows as the dotted rectangle that the lists draw round their focused row,
+// on every control that takes the focus; the toolkit's own mark is a faint tint.
+class DottedFocusStyle : public QProxyStyle {
+  public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameFocusRect)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(option->palette.color(QPalette::WindowText), 1, Qt::DotLine));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
 }  // namespace
 
 struct Application::Impl {
@@ -88,6 +110,9 @@ Application::Application() : m_impl(std::make_unique<Impl>()) {
         m_impl->owned = StartToolkit();
     // The main window's destruction ends the run, not the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!dynamic_cast<DottedFocusStyle*>(QApplication::style()))
+        QApplication::setStyle(new DottedFocusStyle);
+    QApplication::setWindowIcon(detail::ProgramIcon());
     m_impl->prompts = MakeNativePrompts();
 }
 
