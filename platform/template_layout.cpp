@@ -68,7 +68,6 @@ TemplateLayout LayOutTemplate(const DialogTemplate& dialog, std::string_view fam
 
     TemplateLayout layout;
     layout.family = FromQt(QFontInfo(font).family());
-    layout.client = Size{root->width(), root->height()};
     for (std::size_t i = 0; i < host.TabOrder().size(); ++i) {
         QWidget* w = host.TabOrder()[i];
         const ControlTemplate& c = dialog.controls[i];

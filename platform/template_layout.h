@@ -19,7 +19,6 @@ struct CutText {
 
 struct TemplateLayout {
     std::string family;  // of the face the font database gave for the one asked for
-    Size client;
     std::vector<CutText> cut;
     int controlsOutside = 0;  // controls that reach past the client area
 };
