@@ -138,8 +138,8 @@ struct FrameWindow::Impl {
 
     Impl(Application& a, FrameWindow& s) : app(a), self(s) {}
 
-    // The window manager's hints follow these: a missing close button greys Close in the title
-    // bar and in the window menu.
+    // The window manager's hints follow these. Without the close button, a manager that reads
+    // the hint greys Close in the title bar and the window menu; closing is refused either way.
     Qt::WindowFlags Flags() const {
         Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
