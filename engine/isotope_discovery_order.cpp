@@ -343,13 +343,9 @@ Set Remainder(const Work& w, uint64_t* into, const Set& rest, const Set& own, co
     return Trimmed(w, into);
 }
 
+// Of a trimmed set, whose first word holds an offset.
 int32_t FirstOffset(const Work& w, const Set& set) {
-    int32_t first = 0;
-    AnyOffset(w, set, [&](int32_t d) {
-        first = d;
-        return true;
-    });
-    return first;
+    return set.lo * 64 + std::countr_zero(set.data[0]) - w.bias;
 }
 
 // Fixes one wheel, its last nucleus first, each with the smallest isotope number that still
