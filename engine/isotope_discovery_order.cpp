@@ -281,10 +281,20 @@ bool BuildLevel(Work& w, int32_t j) {
     w.directory[j * w.slotsPerLevel + w.entryCount] = -1;
     for (int32_t e = w.entryCount - 1; e >= 0; --e) {
         Cleared(w, set);
-        for (int32_t s = 0; s <= std::min(w.nuclei[e], j); ++s) {
-            const Set rest = T(w, e + 1, j - s);
-            if (rest.data != nullptr) {
-                OrSum(w, set, Q(w, e, s, 2), rest);
+        if (j <= w.nuclei[e]) {
+            // Either entry e has no substituted nucleus, or one of them and the level before.
+            if (const Set without = T(w, e + 1, j); without.data != nullptr) {
+                OrShifted(w, set, without, 0);
+            }
+            const Set fewer = T(w, e, j - 1);
+            for (int32_t x = 2; x <= w.isotopes[e]; ++x) {
+                OrShifted(w, set, fewer, w.offset[e][x]);
+            }
+        } else {
+            for (int32_t s = 0; s <= w.nuclei[e]; ++s) {
+                if (const Set rest = T(w, e + 1, j - s); rest.data != nullptr) {
+                    OrSum(w, set, Q(w, e, s, 2), rest);
+                }
             }
         }
         if (!Store(w, j, e, set)) {
@@ -333,13 +343,9 @@ Set Remainder(const Work& w, uint64_t* into, const Set& rest, const Set& own, co
     return Trimmed(w, into);
 }
 
+// Of a trimmed set, whose first word holds an offset.
 int32_t FirstOffset(const Work& w, const Set& set) {
-    int32_t first = 0;
-    AnyOffset(w, set, [&](int32_t d) {
-        first = d;
-        return true;
-    });
-    return first;
+    return set.lo * 64 + std::countr_zero(set.data[0]) - w.bias;
 }
 
 // Fixes one wheel, its last nucleus first, each with the smallest isotope number that still

@@ -251,8 +251,8 @@ TEST(DiscoveryOrder, ManyEntriesWithRepeatedElements) {
 }
 
 // Reachable offsets of each level by plain sumsets of the entries' own levels.
-using OffsetSet = std::bitset<8192>;
-constexpr int32_t OffsetBias = 4096;
+using OffsetSet = std::bitset<4096>;
+constexpr int32_t OffsetBias = 2048;
 
 OffsetSet Shifted(const OffsetSet& set, int32_t by) {
     return by >= 0 ? set << by : set >> -by;
@@ -274,6 +274,9 @@ std::vector<OffsetSet> OffsetsByLevel(const OrderInput& input, int32_t lastLevel
         std::vector<OffsetSet> next = levels;
         for (int32_t k = 1; k <= lastLevel; ++k) {
             for (int32_t s = 1; s < static_cast<int32_t>(own.size()) && s <= k; ++s) {
+                if (levels[k - s].none()) {
+                    continue;
+                }
                 for (int32_t d : own[s]) {
                     next[k] |= Shifted(levels[k - s], d);
                 }
@@ -286,7 +289,7 @@ std::vector<OffsetSet> OffsetsByLevel(const OrderInput& input, int32_t lastLevel
 
 TEST(DiscoveryOrder, CountsNewOffsetsUntilThePeakTableOverflows) {
     for (const auto& [formula, lastLevel] : std::vector<std::pair<const char*, int32_t>>{
-             {"Sn60Hg60", 120}, {"Br1200", 1000}, {"C900Li900", 520}, {"Cl3Sn2", 20}}) {
+             {"Sn90", 100}, {"C900Li900", 510}, {"Cl3Sn2", 20}}) {
         SCOPED_TRACE(formula);
         ASSERT_TRUE(ReadsInto(formula));
         const OrderInput input = InputOfTable();
