@@ -220,6 +220,7 @@ class PumpTest : public testing::Test {
         pumpedAt.clear();
         stopAtStep = -1;
         stopPressed = false;
+        StepCounter = 0;  // the expectations below are relative; far from wrapping around
         InstallPumpMessages(RecordingPump);
     }
     void TearDown() override { InstallPumpMessages(nullptr); }

@@ -72,8 +72,8 @@ void ExpectSame(const Outcome& fast, const Outcome& reference) {
     ASSERT_EQ(fast.progress.size(), reference.progress.size());
     for (size_t i = 0; i < fast.progress.size(); ++i) {
         EXPECT_EQ(fast.progress[i].level, reference.progress[i].level);
-        EXPECT_EQ(fast.progress[i].step - fast.progress[0].step,
-                  reference.progress[i].step - reference.progress[0].step);
+        EXPECT_EQ(isotopes::StepsBetween(fast.progress[0].step, fast.progress[i].step),
+                  isotopes::StepsBetween(reference.progress[0].step, reference.progress[i].step));
     }
     // The enumeration ends a level that overflows the PeakTable at the combination that does
     // it; the sums know that the level overflows, not at which of its combinations.
@@ -340,12 +340,13 @@ namespace engine {
 namespace {
 
 // STOP pressed by the pump once the counter passes `stopAfterStep`; what the walk had done then.
+int32_t stopStart = 0;
 int32_t stopAfterStep = 0;
 bool stopPressed = false;
 int32_t walkedAtStop = 0;
 
 void PressStopOnce() {
-    if (!stopPressed && StepCounter > stopAfterStep) {
+    if (!stopPressed && isotopes::StepsBetween(stopStart, StepCounter) > stopAfterStep) {
         stopPressed = true;
         walkedAtStop = isotopes::SharedTables().sumPeaks.walkedCombinations;
     }
@@ -354,7 +355,9 @@ void PressStopOnce() {
 Outcome RunWithStop(const char* formula, Engine engine, const Settings& settings, int32_t stepsIn) {
     EXPECT_TRUE(reading::ReadPlain(formula).ok());
     stopPressed = false;
-    stopAfterStep = StepCounter + stepsIn;
+    isotopes::KeepStepCounterInRange();
+    stopStart = StepCounter;
+    stopAfterStep = stepsIn;
     InstallPumpMessages(PressStopOnce);
     const Outcome outcome = isotopes::RunOnTable(
         isotopes::SharedTables(), [](const Outcome&) { return stopPressed; }, engine, settings);
@@ -379,10 +382,11 @@ TEST(IsotopeBand, StopDuringAWalkLetsTheLevelFinish) {
             continue;
         }
         const Settings settings{ThresholdInTheBand(*level, random), 0.0, false};
+        isotopes::KeepStepCounterInRange();
         const int32_t fullStart = StepCounter;
         const Outcome full = isotopes::RunFormula(formula.c_str(), Engine::Fast, settings);
         for (size_t i = 1; i < full.progress.size(); ++i) {
-            const int32_t stepsIn = full.progress[i - 1].step - fullStart;
+            const int32_t stepsIn = isotopes::StepsBetween(fullStart, full.progress[i - 1].step);
             const Outcome fast = RunWithStop(formula.c_str(), Engine::Fast, settings, stepsIn);
             const int32_t walkedAfter = isotopes::SharedTables().sumPeaks.walkedCombinations;
             if (!stopPressed || walkedAfter == walkedAtStop) {

@@ -49,6 +49,20 @@ struct Outcome {
 // combination-by-combination engine.
 enum class Engine { Fast, AsWritten, Enumeration };
 
+// Summed levels take billions of steps at once and the counter counts on across runs; the
+// tests keep it far from wrapping around, where their own arithmetic would overflow. Call it
+// before reading the counter for a run.
+inline void KeepStepCounterInRange() {
+    if (StepCounter < 0 || StepCounter > (1 << 30)) {
+        StepCounter = 0;
+    }
+}
+
+// Steps from one reading of StepCounter to a later one; the counter wraps around.
+inline int32_t StepsBetween(int32_t from, int32_t to) {
+    return static_cast<int32_t>(static_cast<uint32_t>(to) - static_cast<uint32_t>(from));
+}
+
 // What a test may vary; the defaults are the algorithm.
 struct Settings {
     double thresholdPercent = 0.001;
@@ -68,6 +82,7 @@ template <typename Stop>
 Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::Fast,
                    const Settings& settings = {}) {
     CountNuclei();
+    KeepStepCounterInRange();
     Outcome outcome;
     auto progress = [&](int32_t level, int32_t nuclei) {
         outcome.progress.push_back({level, nuclei, StepCounter});
@@ -101,7 +116,7 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
                 ComputeIsotopeDistributionByEnumeration(tables, stopRequested, progress, finished);
             break;
     }
-    outcome.steps = StepCounter - before;
+    outcome.steps = StepsBetween(before, StepCounter);
     if (outcome.run.finished) {
         const IsotopeResult result = ResultOf(tables);
         for (int32_t i = 0; result.masses[i] != -1; ++i) {
