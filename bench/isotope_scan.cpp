@@ -17,6 +17,7 @@
 #include "engine/calculation_pipeline.h"
 #include "engine/element_table.h"
 #include "engine/isotope_distribution.h"
+#include "engine/isotope_enumeration.h"
 #include "engine/mass_calculation.h"
 
 namespace {
@@ -28,6 +29,8 @@ struct Scan {
     int32_t walkedPlacements;
     int32_t walked;  // single combinations
     engine::IsotopeOutcome outcome;
+    bool outOfRoom;    // the level sums' pool was full (reported as too many peaks)
+    int32_t poolUsed;  // of the level sums' pool, in doubles
 };
 
 std::string NoUserSymbols(std::string_view) {
@@ -58,7 +61,11 @@ bool Run(engine::IsotopeTables& tables, const char* formula, Scan& scan) {
     const int32_t before = engine::StepCounter;
     int32_t levels = 0;
     const auto start = std::chrono::steady_clock::now();
-    const engine::IsotopeRun run = engine::ComputeIsotopeDistribution(
+    // SCAN_ENUMERATE=1: today's enumeration instead, to check a result.
+    const auto compute = std::getenv("SCAN_ENUMERATE") != nullptr
+                             ? engine::ComputeIsotopeDistributionByEnumeration
+                             : engine::ComputeIsotopeDistribution;
+    const engine::IsotopeRun run = compute(
         tables, [] { return false; }, [&](int32_t, int32_t) { ++levels; }, [](int32_t) {});
     scan.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     scan.levels = levels;
@@ -66,6 +73,8 @@ bool Run(engine::IsotopeTables& tables, const char* formula, Scan& scan) {
     scan.walkedPlacements = tables.sumPeaks.walkedPlacements - walks;
     scan.walked = engine::StepCounter - before;  // not used for random scans
     scan.outcome = run.outcome;
+    scan.outOfRoom = tables.sums.outOfRoom;
+    scan.poolUsed = tables.sums.used;
     return true;
 }
 
@@ -106,9 +115,9 @@ std::string RandomFormula(std::mt19937& random) {
 }
 
 void Print(const char* formula, const Scan& scan) {
-    std::printf("%-40s %10.3f ms %5d levels %3d band %4d walked placements  %s\n", formula,
-                scan.seconds * 1e3, scan.levels, scan.bandLevels, scan.walkedPlacements,
-                OutcomeName(scan.outcome));
+    std::printf("%-40s %10.3f ms %5d levels %3d band %4d walked placements %8d pool  %s%s\n",
+                formula, scan.seconds * 1e3, scan.levels, scan.bandLevels, scan.walkedPlacements,
+                scan.poolUsed, OutcomeName(scan.outcome), scan.outOfRoom ? " (out of room)" : "");
 }
 
 }  // namespace
@@ -119,6 +128,8 @@ int main(int argc, char** argv) {
         const int count = std::atoi(argv[2]);
         std::mt19937 random(static_cast<uint32_t>(std::atoi(argv[3])));
         int bandFormulas = 0;
+        int outOfRoom = 0;
+        int32_t poolUsed = 0;
         int walkFormulas = 0;
         long levels = 0;
         long bandLevels = 0;
@@ -137,6 +148,8 @@ int main(int argc, char** argv) {
             bandLevels += scan.bandLevels;
             walks += scan.walkedPlacements;
             bandFormulas += scan.bandLevels > 0;
+            outOfRoom += scan.outOfRoom;
+            poolUsed = std::max(poolUsed, scan.poolUsed);
             walkFormulas += scan.walkedPlacements > 0;
             slowest.emplace_back(scan.seconds, formula);
         }

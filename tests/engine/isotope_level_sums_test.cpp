@@ -141,6 +141,16 @@ std::string RandomFormula(std::mt19937& random, int maxElements, int maxCount) {
     return formula;
 }
 
+TEST(IsotopeLevelSums, LevelsBetweenTheBoundsOfTheirOwn) {
+    // Formulas whose natural level stop needs the band procedure (a level between the bounds,
+    // decided down the tree and, for Os7Ge3Zn5, a walk of single combinations).
+    for (const char* formula : {"Os7Ge3Zn5", "Se3Zr1Pd2Yb7"}) {
+        const int32_t band = isotopes::SharedTables().sumPeaks.bandLevels;
+        ExpectSameAsEnumeration(formula, Settings{});
+        EXPECT_GT(isotopes::SharedTables().sumPeaks.bandLevels, band) << formula;
+    }
+}
+
 TEST(IsotopeLevelSums, RandomFormulasAgreeWithTheEnumeration) {
     std::mt19937 random(918273);
     for (int trial = 0; trial < 120; ++trial) {
