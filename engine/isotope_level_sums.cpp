@@ -245,6 +245,18 @@ void Normalize(LevelSumWork& work, SumSlice& slice) {
         c[i] *= scale;
     }
     slice.exponent += e;
+    // Ends that fell below the double range hold nothing; later products skip them.
+    int32_t first = 0;
+    while (c[first] == 0.0) {
+        ++first;
+    }
+    int32_t last = slice.len - 1;
+    while (c[last] == 0.0) {
+        --last;
+    }
+    slice.start += first;
+    slice.lo += first;
+    slice.len = last - first + 1;
 }
 
 double* ScratchAlloc(LevelSumWork& work, int32_t len, int32_t& start) {
