@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
         std::sort(slowest.rbegin(), slowest.rend());
         std::printf(
             "%d formulas, %ld levels: %ld band levels in %d formulas, %ld placements "
-            "walked in %d formulas\n",
-            count, levels, bandLevels, bandFormulas, walks, walkFormulas);
+            "walked in %d formulas; pool full in %d, largest pool use %d doubles\n",
+            count, levels, bandLevels, bandFormulas, walks, walkFormulas, outOfRoom, poolUsed);
         for (size_t i = 0; i < slowest.size() && i < 8; ++i) {
             Scan scan{};
             Run(*tables, slowest[i].second.c_str(), scan);
