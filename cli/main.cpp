@@ -2,6 +2,7 @@
 // its results to the clipboard, with the diagram files of an isotope distribution on request.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -82,6 +83,17 @@ bool SetFlag(std::string_view option, Options& options) {
     return true;
 }
 
+// Two names of one file, through links or spelling: the second export would replace the first.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code errorA;
+    std::error_code errorB;
+    if (a == b || std::filesystem::equivalent(a, b, errorA))
+        return true;
+    const auto canonicalA = std::filesystem::weakly_canonical(a, errorA);
+    const auto canonicalB = std::filesystem::weakly_canonical(b, errorB);
+    return !errorA && !errorB && canonicalA == canonicalB;
+}
+
 Arguments ParseArguments(std::span<char*> args) {
     Arguments parsed;
     Options& options = parsed.options;
@@ -112,6 +124,9 @@ Arguments ParseArguments(std::span<char*> args) {
     } else if (!options.isotopes &&
                !(options.files.plotPath.empty() && options.files.metafilePath.empty())) {
         parsed.error = "--plot and --metafile need --isotopes";
+    } else if (!options.files.plotPath.empty() &&
+               SameFile(options.files.plotPath, options.files.metafilePath)) {
+        parsed.error = "--plot and --metafile name the same file";
     } else {
         options.formula = formulas.front();
     }

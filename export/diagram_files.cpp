@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "export/file_write_error.h"
-
 namespace diagram {
 
 DiagramFilesOutcome WriteDiagramFiles(const DiagramInput& input, const DiagramFiles& files) {
@@ -19,10 +17,10 @@ DiagramFilesOutcome WriteDiagramFiles(const DiagramInput& input, const DiagramFi
         input, {.plot = plot ? &*plot : nullptr, .metafile = metafile ? &*metafile : nullptr});
     DiagramFilesOutcome result{.drawn = outcome.drawn, .errors = {}};
     if (outcome.plot == ExportOutcome::Failed) {
-        result.errors.push_back(FileWriteErrorMessage(files.plotPath));
+        result.errors.push_back(plot->WriteFailure()->Message());
     }
     if (outcome.metafile == ExportOutcome::Failed) {
-        result.errors.push_back(FileWriteErrorMessage(files.metafilePath));
+        result.errors.push_back(metafile->WriteFailure()->Message());
     }
     return result;
 }
