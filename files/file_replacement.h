@@ -21,6 +21,7 @@ struct Failure {
 
     // "The file could not be written: PATH (REASON)"
     std::string Message() const;
+    bool operator==(const Failure&) const = default;
 };
 
 struct ReplaceOptions {
