@@ -13,6 +13,7 @@
 #include "engine/results_text.h"
 #include "engine/row_order.h"
 #include "export/diagram_files.h"
+#include "files/file_replacement.h"
 #include "settings/profile.h"
 #include "settings/user_symbol_store.h"
 
@@ -87,11 +88,9 @@ bool SetFlag(std::string_view option, Options& options) {
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code errorA;
     std::error_code errorB;
-    if (a == b || std::filesystem::equivalent(a, b, errorA))
-        return true;
-    const auto canonicalA = std::filesystem::weakly_canonical(a, errorA);
-    const auto canonicalB = std::filesystem::weakly_canonical(b, errorB);
-    return !errorA && !errorB && canonicalA == canonicalB;
+    const auto canonicalA = std::filesystem::weakly_canonical(files::TargetOf(a), errorA);
+    const auto canonicalB = std::filesystem::weakly_canonical(files::TargetOf(b), errorB);
+    return a == b || (!errorA && !errorB && canonicalA == canonicalB);
 }
 
 Arguments ParseArguments(std::span<char*> args) {

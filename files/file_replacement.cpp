@@ -283,6 +283,10 @@ Failure Replacement::FailWithErrno(int error) const {
     return Fail(std::strerror(error));
 }
 
+std::string TargetOf(const std::string& path) {
+    return Resolve(path).target;
+}
+
 std::optional<Failure> ReplaceFile(const std::string& path, std::string_view bytes,
                                    const ReplaceOptions& options) {
     return Replacement(path, options).Commit(bytes);

@@ -63,6 +63,10 @@ class Replacement {
     int lockFd_ = -1;
 };
 
+// The file that a replacement of the path writes: the path with the links it may follow
+// followed; for two paths of one file, the same text once both are made canonical.
+std::string TargetOf(const std::string& path);
+
 // A replacement without a lock, for a file written once from bytes in memory (a plot file, a
 // metafile, a picture).
 std::optional<Failure> ReplaceFile(const std::string& path, std::string_view bytes,
