@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 
@@ -131,20 +132,40 @@ struct FrameWindow::Impl {
     std::function<void()> onDestroy;
     bool maximizeBox = true;
     bool closeEnabled = true;
+    bool topmost = false;
     bool destroyed = false;
     bool lastChoiceRan = false;
 
     Impl(Application& a, FrameWindow& s) : app(a), self(s) {}
 
-    void ApplyFlags(bool topmost) {
+    // The window manager's hints follow these. Without the close button, a manager that reads
+    // the hint greys Close in the title bar and the window menu; closing is refused either way.
+    Qt::WindowFlags Flags() const {
         Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                Qt::WindowCloseButtonHint;
+                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
         if (maximizeBox)
             flags |= Qt::WindowMaximizeButtonHint;
+        if (closeEnabled)
+            flags |= Qt::WindowCloseButtonHint;
         if (topmost)
             flags |= Qt::WindowStaysOnTopHint;
-        widget->setWindowFlags(flags);
+        return flags;
+    }
+
+    void ApplyFlags() {
+        const Qt::WindowFlags flags = Flags();
+        if (widget->windowFlags() == flags)
+            return;
+        QWindow* native = widget->windowHandle();
+        if (!native) {
+            widget->setWindowFlags(flags);
+            return;
+        }
+        // The widget's own way of changing its flags hides the window and lets the toolkit make
+        // a new native one, which unmaps and maps again; the hints of the window that is there
+        // change in place instead.
+        widget->overrideWindowFlags(flags);
+        native->setFlags(flags);
     }
 
     QSize FrameMargins() const {
@@ -272,7 +293,7 @@ FrameWindow::FrameWindow(Application& app) : m_impl(std::make_unique<Impl>(app, 
     menuBar->setStyle(style);
     m_impl->rightEnd = new QAction(menuBar);
     m_impl->rightEnd->setSeparator(true);
-    m_impl->ApplyFlags(false);
+    m_impl->ApplyFlags();
     m_impl->filter = std::make_unique<AcceleratorFilter>(*m_impl);
     qApp->installEventFilter(m_impl->filter.get());
 }
@@ -295,7 +316,7 @@ std::string FrameWindow::Title() const {
 
 void FrameWindow::SetMaximizeBox(bool present) {
     m_impl->maximizeBox = present;
-    m_impl->ApplyFlags(IsTopmost());
+    m_impl->ApplyFlags();
 }
 
 bool FrameWindow::HasMaximizeBox() const {
@@ -427,6 +448,8 @@ void FrameWindow::PostCommand(int id) {
 
 void FrameWindow::EnableClose(bool enable) {
     m_impl->closeEnabled = enable;
+    if (m_impl->widget)
+        m_impl->ApplyFlags();
 }
 bool FrameWindow::IsCloseEnabled() const {
     return m_impl->closeEnabled;
@@ -528,12 +551,9 @@ void FrameWindow::Resize(Size windowSize) {
 void FrameWindow::SetTopmost(bool topmost) {
     if (!m_impl->widget)
         return;
-    const bool wasVisible = m_impl->widget->isVisible();
-    const QPoint position = m_impl->widget->pos();
-    m_impl->ApplyFlags(topmost);
-    // Changing the flags takes the window off the screen; it comes back where it was.
-    m_impl->widget->move(position);
-    if (wasVisible || topmost)
+    m_impl->topmost = topmost;
+    m_impl->ApplyFlags();
+    if (topmost)
         m_impl->widget->show();
 }
 

@@ -10,6 +10,7 @@
 
 #include "dialog_script.h"
 #include "platform/dialog.h"
+#include "platform/native_window.h"
 #include "running_program.h"
 #include "ui/resource_ids.h"
 
@@ -94,6 +95,8 @@ TEST(Calculate, WaterInEachModeFillsTheMassFieldAndTheList) {
 struct LockedState {
     bool menuLocked = false;
     bool closeEnabled = true;
+    bool closeButton = true;  // as the window manager is told
+    bool helpAtRightEnd = false;
     std::vector<int> enabledControls;
     std::string displayText;
 };
@@ -105,6 +108,12 @@ LockedState LookAtTheForm(RunningProgram& program) {
         allTitlesGreyed = allTitlesGreyed && !t.enabled;
     state.menuLocked = program.Frame().IsMenuReplaced() && allTitlesGreyed;
     state.closeEnabled = program.Frame().IsCloseEnabled();
+    state.closeButton = platform::NativeWindowOf(program.Frame()).closeButton;
+    // The bar keeps its look: Help stands at the right end, as in the normal bar.
+    const std::vector<platform::MenuTitle> bar = program.Frame().MenuTitles();
+    state.helpAtRightEnd =
+        !bar.empty() && bar.back().text == "&Help" &&
+        bar.back().rect.right >= program.Frame().GetClientSize().cx - bar.back().rect.Width() / 2;
     for (int id : {IDC_FORMULA, IDC_MASS, IDC_EXACT, IDC_MASSPERCENT, IDC_ISOTOPE, IDC_RESULTLIST,
                    IDC_FORMULA_LABEL, IDC_MASS_LABEL, IDC_DISPLAY}) {
         if (program.Form().IsEnabled(id))
@@ -145,6 +154,8 @@ TEST(Calculate, FailuresAreReportedWhileLockedAndLeaveTheStateTheyState) {
         EXPECT_EQ(program.messages[0].text, c.message);
         EXPECT_TRUE(during.menuLocked);
         EXPECT_FALSE(during.closeEnabled);
+        EXPECT_FALSE(during.closeButton);
+        EXPECT_TRUE(during.helpAtRightEnd);
         // STOP is disabled before the failure is reported, and the rest is still locked.
         EXPECT_TRUE(during.enabledControls.empty());
         EXPECT_EQ(during.displayText, "&STOP!");
@@ -159,6 +170,7 @@ TEST(Calculate, FailuresAreReportedWhileLockedAndLeaveTheStateTheyState) {
         // Unlocked again: every control but STOP, and Exact only in mass percent mode.
         EXPECT_FALSE(program.Frame().IsMenuReplaced());
         EXPECT_TRUE(program.Frame().IsCloseEnabled());
+        EXPECT_TRUE(platform::NativeWindowOf(program.Frame()).closeButton);
         EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
         EXPECT_EQ(form.GetText(IDC_DISPLAY), "&Display");
         for (int id : {IDC_FORMULA, IDC_MASS, IDC_MASSPERCENT, IDC_ISOTOPE, IDC_RESULTLIST,
@@ -200,6 +212,7 @@ TEST(Calculate, StopDuringAnIsotopeRunCancelsItAtTheEndOfTheLevel) {
 
     EXPECT_TRUE(during.menuLocked);
     EXPECT_FALSE(during.closeEnabled);
+    EXPECT_FALSE(during.closeButton);
     EXPECT_EQ(during.enabledControls, std::vector<int>{IDC_DISPLAY});
     EXPECT_EQ(during.displayText, "&STOP!");
     ASSERT_EQ(program.messages.size(), 1u);
