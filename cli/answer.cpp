@@ -166,30 +166,40 @@ void AppendText(std::string& out, const Answer& answer) {
 
 // ---- tsv ----
 
-// Backslash escapes keep a field on its line and in its column.
-void AppendTsvField(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-        }
+// Backslash escapes keep a field on its line and in its column; empty for a plain character.
+std::string_view TsvEscape(char c) {
+    switch (c) {
+        case '\t':
+            return "\\t";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\\':
+            return "\\\\";
+        default:
+            return {};
     }
 }
 
+void AppendTsvField(std::string& out, std::string_view text) {
+    std::size_t run = 0;  // where the plain characters not yet appended begin
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string_view escape = TsvEscape(text[at]);
+        if (!escape.empty()) {
+            out.append(text.substr(run, at - run)).append(escape);
+            run = at + 1;
+        }
+    }
+    out.append(text.substr(run));
+}
+
 void AppendTsv(std::string& out, const Answer& answer) {
-    std::string common;
+    // The fields every row of the answer repeats; the buffers serve the whole batch.
+    thread_local std::string common;
+    thread_local std::string explained;
+    common.clear();
+    explained.clear();
     AppendTsvField(common, answer.input);
     common.append("\t").append(OutcomeName(answer.outcome)).append("\t");
     AppendTsvField(common, answer.message);
@@ -200,7 +210,6 @@ void AppendTsv(std::string& out, const Answer& answer) {
     common += '\t';
     const engine::FormulaReading* reading = answer.reading;
     const std::vector<Row>* rows = nullptr;
-    std::string explained;
     if (reading != nullptr) {
         AppendTsvField(common, reading->resultFormula);
         common += '\t';
@@ -277,7 +286,9 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 
 // Symbols, numbers and percents that the program wrote itself: ASCII with nothing to escape.
 void AppendJsonPlain(std::string& out, std::string_view text) {
-    out.append(1, '"').append(text).append(1, '"');
+    out += '"';
+    out += text;
+    out += '"';
 }
 
 void AppendJsonLatin1(std::string& out, std::string_view latin1) {
