@@ -35,7 +35,6 @@ class COwnerDrawListBox {
 
     // The owner-draw operations.
     virtual void DrawItem(const platform::DrawItemRequest& request);
-    virtual int MeasureItem() const;
     virtual int CompareItem(const char* a, const char* b) const;
     virtual void DeleteItem(int row);
 

@@ -84,10 +84,6 @@ void Application::Quit(int exitCode) {
         QApplication::exit(exitCode);
 }
 
-bool Application::QuitRequested() const {
-    return m_impl->quitRequested;
-}
-
 void Application::PumpMessages() {
     ++m_impl->pumpDepth;
     QApplication::processEvents(QEventLoop::AllEvents);

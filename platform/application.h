@@ -40,7 +40,6 @@ class Application {
     int Run();
     // Ends the running message loop; before Run it only sets the code Run will return at once.
     void Quit(int exitCode);
-    bool QuitRequested() const;
 
     // Dispatches every waiting event without waiting for more; shortcuts are not translated
     // meanwhile.

@@ -21,9 +21,4 @@ std::string GetClipboardText() {
     return clipboard ? FromQt(clipboard->text()) : std::string();
 }
 
-void EmptyClipboard() {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->clear();
-}
-
 }  // namespace platform

@@ -9,6 +9,5 @@ namespace platform {
 // Empties the clipboard and puts the text on it; false when the clipboard cannot be reached.
 bool SetClipboardText(std::string_view text);
 std::string GetClipboardText();
-void EmptyClipboard();
 
 }  // namespace platform

@@ -284,10 +284,6 @@ QWidget* ControlHost::Impl::FirstTabStop() const {
 ControlHost::ControlHost(std::unique_ptr<Impl> impl) : m_host(std::move(impl)) {}
 ControlHost::~ControlHost() = default;
 
-bool ControlHost::HasControl(int id) const {
-    return host().Control(id) != nullptr;
-}
-
 std::string ControlHost::GetText(int id, std::size_t maxLength) const {
     QString text;
     QWidget* w = host().Control(id);
@@ -449,11 +445,6 @@ int ControlHost::ComboSetCurSel(int id, int index) {
     }
     combo->setCurrentIndex(index);
     return index;
-}
-
-int ControlHost::ComboGetCurSel(int id) const {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    return combo ? combo->currentIndex() : -1;
 }
 
 void ControlHost::ComboResetContent(int id) {

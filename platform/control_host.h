@@ -28,8 +28,6 @@ class ControlHost {
     ControlHost(const ControlHost&) = delete;
     ControlHost& operator=(const ControlHost&) = delete;
 
-    bool HasControl(int id) const;
-
     // At most maxLength characters of the control's text.
     std::string GetText(int id, std::size_t maxLength = 4095) const;
     void SetText(int id, std::string_view text);
@@ -60,7 +58,6 @@ class ControlHost {
     int ComboFindStringExact(int id, int startAfter, std::string_view text) const;
     // Selects the entry and shows it in the field; -1 clears the selection and the field.
     int ComboSetCurSel(int id, int index);
-    int ComboGetCurSel(int id) const;
     void ComboResetContent(int id);
     int ComboGetCount(int id) const;
     std::string ComboGetLBText(int id, int index) const;

@@ -556,23 +556,11 @@ bool FrameWindow::IsVisible() const {
     return m_impl->widget && m_impl->widget->isVisible();
 }
 
-void FrameWindow::Minimize() {
-    if (m_impl->widget)
-        m_impl->widget->showMinimized();
-}
-
-bool FrameWindow::IsMinimized() const {
-    return m_impl->widget && m_impl->widget->isMinimized();
-}
-
 void FrameWindow::Close() {
     if (m_impl->widget)
         m_impl->widget->close();
 }
 
-void FrameWindow::Destroy() {
-    m_impl->Destroy();
-}
 bool FrameWindow::IsDestroyed() const {
     return m_impl->destroyed;
 }

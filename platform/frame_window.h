@@ -103,13 +103,9 @@ class FrameWindow {
 
     void Show();
     bool IsVisible() const;
-    void Minimize();
-    bool IsMinimized() const;
 
     // As the user closing the window: destroys it unless Close is greyed.
     void Close();
-    // Runs the window's destruction handler, then its form's, and ends the message loop.
-    void Destroy();
     bool IsDestroyed() const;
     void SetDestroyHandler(std::function<void()> handler);
 

@@ -36,9 +36,6 @@ struct ListBoxStyle {
     bool border = true;
 };
 
-// Keys the list reacts to, for driving it as a user would.
-enum class ListKey { Up, Down, PageUp, PageDown, Home, End };
-
 // A non-owning handle to a list window. It stays safe to use after the window is gone: every
 // operation then does nothing and answers -1 or the empty text.
 class ListBox {
@@ -46,8 +43,6 @@ class ListBox {
     struct Link;
     ListBox() = default;
     explicit ListBox(std::shared_ptr<Link> link);
-
-    bool IsValid() const;
 
     // index -1 appends; answers the row's index, or -1 for an index beyond the end.
     int InsertString(int index, std::string_view text);
@@ -67,9 +62,6 @@ class ListBox {
     // The width in pixels that the horizontal scroll bar lets the user scroll over.
     int GetHorizontalExtent() const;
     void SetHorizontalExtent(int pixels);
-    int GetTopIndex() const;
-    int SetTopIndex(int index);
-    int GetScrollX() const;
     // The rectangle a draw request for this row carries; empty for a bad index.
     Rect GetItemRect(int index) const;
 
@@ -78,18 +70,9 @@ class ListBox {
     void SetSelChangeHandler(ListNotifyHandler handler);
     void SetDoubleClickHandler(ListNotifyHandler handler);
 
-    // Input as the user gives it: a click at a point of the client area, a key with the list
-    // focused. For tests and scripted use.
-    void ClickAt(Point client);
-    void DoubleClickAt(Point client);
-    void PressKey(ListKey key);
-    void SetFocus();
-
     // The font the window paints its rows in; template code gives it the dialog's font.
     void SetWindowFont(const FontDesc& font);
 
-    int ClientWidth() const;
-    int ClientHeight() const;
     // Where the client area lies inside the window (inside its border).
     Point ClientOrigin() const;
     // Paints the window as the screen shows it, border and scroll bars included, with its top

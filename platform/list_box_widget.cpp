@@ -102,13 +102,6 @@ int ListBoxWidget::TopIndex() const {
     return verticalScrollBar()->value();
 }
 
-int ListBoxWidget::SetTopIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(m_rows.size()))
-        return -1;
-    verticalScrollBar()->setValue(index);
-    return TopIndex();
-}
-
 int ListBoxWidget::ScrollX() const {
     return m_style.horizontalScroll ? horizontalScrollBar()->value() : 0;
 }

@@ -33,7 +33,6 @@ class CMainFrame {
     // The creation parameters of the framework's frame style that this window changes.
     struct CreateStruct {
         bool maximizeBox = true;
-        bool addDocumentToTitle = true;
     };
 
     void PreCreateWindow(CreateStruct& cs);

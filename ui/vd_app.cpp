@@ -51,8 +51,6 @@ int CVdApp::ExitInstance() {
 
 bool CVdApp::OnFileNew() {
     m_pDoc = std::make_unique<CVdDoc>();
-    if (!m_pDoc->OnNewDocument())
-        return false;
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
     if (!m_pMainFrame->Create())
         return false;
