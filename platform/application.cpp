@@ -1,9 +1,11 @@
 #include "platform/application.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QEventLoop>
 
 #include "platform/control_host_impl.h"
+#include "platform/frame_window_impl.h"
 
 namespace platform {
 namespace {
@@ -23,6 +25,7 @@ struct Application::Impl {
     bool running = false;
     int pumpDepth = 0;
     std::function<void(Dialog&)> dialogShown;
+    std::unique_ptr<QActionGroup> shortcuts;
 };
 
 Application::Application() : m_impl(std::make_unique<Impl>()) {
@@ -31,6 +34,8 @@ Application::Application() : m_impl(std::make_unique<Impl>()) {
     // The main window's destruction ends the run, not the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
     m_impl->prompts = MakeNativePrompts();
+    m_impl->shortcuts = std::make_unique<QActionGroup>(nullptr);
+    m_impl->shortcuts->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
 }
 
 Application::~Application() = default;
@@ -85,13 +90,21 @@ void Application::Quit(int exitCode) {
 }
 
 void Application::PumpMessages() {
+    // Keys reach the controls untranslated meanwhile, so no shortcut starts a command in the
+    // middle of the computation that pumps.
+    m_impl->shortcuts->setEnabled(false);
     ++m_impl->pumpDepth;
     QApplication::processEvents(QEventLoop::AllEvents);
     --m_impl->pumpDepth;
+    m_impl->shortcuts->setEnabled(m_impl->pumpDepth == 0);
 }
 
-bool Application::IsPumping() const {
-    return m_impl->pumpDepth > 0;
+namespace detail {
+
+QActionGroup& PumpedOffShortcuts(Application& app) {
+    return *app.impl().shortcuts;
 }
+
+}  // namespace detail
 
 }  // namespace platform

@@ -44,10 +44,12 @@ class Application {
     // Dispatches every waiting event without waiting for more; shortcuts are not translated
     // meanwhile.
     void PumpMessages();
-    bool IsPumping() const;
+
+    // The toolkit's side, for the rest of this layer.
+    struct Impl;
+    Impl& impl() const { return *m_impl; }
 
   private:
-    struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 

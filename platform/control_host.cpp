@@ -1,11 +1,14 @@
 #include "platform/control_host.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -60,6 +63,36 @@ class FocusWheelComboBox : public QComboBox {
     }
 };
 
+// The main window's shortcuts come before the keys of the focused control, as the window system
+// translates them in its message loop; the toolkit would let a text field claim the keys it has
+// a use of its own for (Ctrl+C, Ctrl+Ins, Ctrl+Del), so a field here claims none that a shortcut
+// of its window carries.
+class ShortcutsFirstLineEdit : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            IsWindowShortcut(static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+
+  private:
+    bool IsWindowShortcut(const QKeyEvent* key) const {
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier,
+                                                   static_cast<Qt::Key>(key->key())));
+        for (const QAction* action : window()->actions()) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed))
+                return true;
+        }
+        return false;
+    }
+};
+
 Qt::Alignment StaticAlignment(unsigned style) {
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (style & kAlignRight)
@@ -87,7 +120,7 @@ QWidget* MakeBlackFrame(const ControlTemplate&, QWidget* parent) {
 }
 
 QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent) {
-    auto* edit = new QLineEdit(ToQt(c.text ? c.text : ""), parent);
+    auto* edit = new ShortcutsFirstLineEdit(ToQt(c.text ? c.text : ""), parent);
     edit->setReadOnly((c.style & kReadOnly) != 0);
     edit->setFrame((c.style & kBorder) != 0);
     return edit;
@@ -95,7 +128,7 @@ QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent) {
 
 QWidget* MakeCombo(const ControlTemplate&, QWidget* parent) {
     auto* combo = new FocusWheelComboBox(parent);
-    combo->setEditable(true);
+    combo->setLineEdit(new ShortcutsFirstLineEdit(combo));
     // The program keeps the list itself; Enter must not add the typed text to it.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
@@ -331,19 +364,6 @@ void ControlHost::SetFocus(int id) {
         w->setFocus(Qt::OtherFocusReason);
 }
 
-int ControlHost::GetFocus() const {
-    if (!host().root)
-        return kNoControlId;
-    for (QWidget* w = host().root->window()->focusWidget(); w; w = w->parentWidget()) {
-        const QVariant id = w->property(kControlIdProperty);
-        if (id.isValid())
-            return id.toInt();
-        if (w == host().root)
-            break;
-    }
-    return kNoControlId;
-}
-
 void ControlHost::SetCheck(int id, bool checked) {
     if (auto* button = host().ControlAs<QAbstractButton>(id)) {
         button->setCheckable(true);
@@ -473,11 +493,6 @@ ListBox ControlHost::GetListBox(int id) const {
 
 void ControlHost::SetNotifyHandler(int id, Notification what, std::function<void()> handler) {
     host().handlers[{id, what}] = std::move(handler);
-}
-
-Rect ControlHost::MapDialogRect(const Rect& du) const {
-    const DialogUnits& u = host().units;
-    return Rect{u.X(du.left), u.Y(du.top), u.X(du.right), u.Y(du.bottom)};
 }
 
 Rect ControlHost::ControlRect(int id) const {

@@ -35,9 +35,6 @@ class ControlHost {
     void Enable(int id, bool enable);
     bool IsEnabled(int id) const;
     void SetFocus(int id);
-    // The control of this window that has (or, once the window is active, gets) the keyboard
-    // focus; kNoControlId when none.
-    int GetFocus() const;
 
     void SetCheck(int id, bool checked);
     bool GetCheck(int id) const;
@@ -68,8 +65,6 @@ class ControlHost {
     // One handler per control and notification; a new one replaces the old.
     void SetNotifyHandler(int id, Notification what, std::function<void()> handler);
 
-    // Dialog units of this window's font to pixels, as the template's rectangles are converted.
-    Rect MapDialogRect(const Rect& dialogUnits) const;
     // The control's rectangle in pixels, relative to this window's client area.
     Rect ControlRect(int id) const;
     Size ClientSize() const;

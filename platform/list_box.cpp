@@ -55,29 +55,14 @@ int ListBox::SetCurSel(int index) {
     return w ? w->Select(index) : -1;
 }
 
-int ListBox::GetItemHeight() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->itemHeight() : -1;
-}
-
 void ListBox::SetItemHeight(int pixels) {
     if (ListBoxWidget* w = WidgetOf(m_link))
         w->SetItemHeight(pixels);
 }
 
-int ListBox::GetHorizontalExtent() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->extent() : -1;
-}
-
 void ListBox::SetHorizontalExtent(int pixels) {
     if (ListBoxWidget* w = WidgetOf(m_link))
         w->SetExtent(pixels);
-}
-
-Rect ListBox::GetItemRect(int index) const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->ItemRect(index) : Rect{};
 }
 
 void ListBox::SetDrawItemHandler(DrawItemHandler handler) {
@@ -94,42 +79,6 @@ void ListBox::SetDoubleClickHandler(ListNotifyHandler handler) {
     if (ListBoxWidget* w = WidgetOf(m_link))
         w->SetDoubleClickHandler(std::move(handler));
 }
-
-void ListBox::SetWindowFont(const FontDesc& font) {
-    if (ListBoxWidget* w = WidgetOf(m_link))
-        w->setFont(ToQFont(font, w->font()));
-}
-
-Point ListBox::ClientOrigin() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    if (!w)
-        return {};
-    QPoint origin = w->viewport()->mapTo(w, QPoint(0, 0));
-    return {origin.x(), origin.y()};
-}
-
-void ListBox::RenderTo(Surface& target, Point at) const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    if (!w)
-        return;
-    // Scroll bars shown or hidden by the last change are placed by a posted layout request.
-    QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
-    QPainter* painter = SurfaceAccess::Of(target).painter;
-    w->render(painter, QPoint(at.x, at.y));
-}
-
-struct StandaloneListBox::Window {
-    explicit Window(const ListBoxStyle& style) : widget(nullptr, style) {}
-    ListBoxWidget widget;
-};
-
-StandaloneListBox::StandaloneListBox(int width, int height, const ListBoxStyle& style)
-    : m_window(std::make_unique<Window>(style)), m_handle(m_window->widget.link()) {
-    m_window->widget.resize(width, height);
-    m_window->widget.show();
-}
-
-StandaloneListBox::~StandaloneListBox() = default;
 
 namespace detail {
 

@@ -57,46 +57,20 @@ class ListBox {
     // -1 removes the selection; answers the selected index, or -1. Never notifies the owner.
     int SetCurSel(int index);
 
-    int GetItemHeight() const;
     void SetItemHeight(int pixels);
     // The width in pixels that the horizontal scroll bar lets the user scroll over.
-    int GetHorizontalExtent() const;
     void SetHorizontalExtent(int pixels);
-    // The rectangle a draw request for this row carries; empty for a bad index.
-    Rect GetItemRect(int index) const;
 
     void SetDrawItemHandler(DrawItemHandler handler);
     // The user changed the selection (mouse or keys); not called for SetCurSel.
     void SetSelChangeHandler(ListNotifyHandler handler);
     void SetDoubleClickHandler(ListNotifyHandler handler);
 
-    // The font the window paints its rows in; template code gives it the dialog's font.
-    void SetWindowFont(const FontDesc& font);
-
-    // Where the client area lies inside the window (inside its border).
-    Point ClientOrigin() const;
-    // Paints the window as the screen shows it, border and scroll bars included, with its top
-    // left corner at `at`.
-    void RenderTo(Surface& target, Point at) const;
+    // The window behind the handle, for the rest of this layer.
+    const std::shared_ptr<Link>& link() const { return m_link; }
 
   private:
     std::shared_ptr<Link> m_link;
-};
-
-// A list in a top-level window of its own, for tests and tools; owns the window.
-class StandaloneListBox {
-  public:
-    StandaloneListBox(int width, int height, const ListBoxStyle& style = {});
-    ~StandaloneListBox();
-    StandaloneListBox(const StandaloneListBox&) = delete;
-    StandaloneListBox& operator=(const StandaloneListBox&) = delete;
-
-    ListBox Handle() const { return m_handle; }
-
-  private:
-    struct Window;
-    std::unique_ptr<Window> m_window;
-    ListBox m_handle;
 };
 
 }  // namespace platform

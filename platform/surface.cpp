@@ -362,15 +362,4 @@ int ImageSurface::Height() const {
     return impl().image->height();
 }
 
-Color ImageSurface::PixelAt(int x, int y) const {
-    const QImage& image = *impl().image;
-    if (!image.valid(x, y))
-        return kBlack;
-    return FromQColor(QColor::fromRgb(image.pixel(x, y)));
-}
-
-bool ImageSurface::SavePng(const std::string& path) const {
-    return impl().image->save(QString::fromStdString(path), "PNG");
-}
-
 }  // namespace platform

@@ -162,9 +162,6 @@ class ImageSurface : public Surface {
 
     int Width() const;
     int Height() const;
-    // Ends pending painting first, so the pixels are those drawn so far.
-    Color PixelAt(int x, int y) const;
-    bool SavePng(const std::string& path) const;
 };
 
 }  // namespace platform

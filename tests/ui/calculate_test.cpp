@@ -85,7 +85,7 @@ TEST(Calculate, WaterInEachModeFillsTheMassFieldAndTheList) {
         // Level 2 of the three nuclei was the last one computed; mass percents report nothing.
         EXPECT_EQ(form.GetText(IDC_PROGRESS), c.isotopes ? "2 / 3" : "");
         EXPECT_EQ(form.GetText(IDC_FORMULA), "H2O");
-        EXPECT_EQ(form.GetFocus(), IDC_FORMULA);
+        EXPECT_EQ(platform::test::GetFocus(form), IDC_FORMULA);
         EXPECT_EQ(form.IsEnabled(IDC_EXACT), !c.isotopes);
     }
 }
@@ -100,11 +100,11 @@ struct LockedState {
 
 LockedState LookAtTheForm(RunningProgram& program) {
     LockedState state;
-    bool allTitlesGreyed = !program.Frame().MenuTitles().empty();
-    for (const platform::MenuTitle& t : program.Frame().MenuTitles())
+    bool allTitlesGreyed = !platform::test::MenuTitles(program.Frame()).empty();
+    for (const platform::test::MenuTitle& t : platform::test::MenuTitles(program.Frame()))
         allTitlesGreyed = allTitlesGreyed && !t.enabled;
-    state.menuLocked = program.Frame().IsMenuReplaced() && allTitlesGreyed;
-    state.closeEnabled = program.Frame().IsCloseEnabled();
+    state.menuLocked = platform::test::IsMenuReplaced(program.Frame()) && allTitlesGreyed;
+    state.closeEnabled = platform::test::IsCloseEnabled(program.Frame());
     for (int id : {IDC_FORMULA, IDC_MASS, IDC_EXACT, IDC_MASSPERCENT, IDC_ISOTOPE, IDC_RESULTLIST,
                    IDC_FORMULA_LABEL, IDC_MASS_LABEL, IDC_DISPLAY}) {
         if (program.Form().IsEnabled(id))
@@ -157,15 +157,15 @@ TEST(Calculate, FailuresAreReportedWhileLockedAndLeaveTheStateTheyState) {
         EXPECT_EQ(view.m_bResultsPresent, c.historyUpdated ? 1 : 0);
         EXPECT_EQ(view.m_bIsotopePresent, 0);
         // Unlocked again: every control but STOP, and Exact only in mass percent mode.
-        EXPECT_FALSE(program.Frame().IsMenuReplaced());
-        EXPECT_TRUE(program.Frame().IsCloseEnabled());
+        EXPECT_FALSE(platform::test::IsMenuReplaced(program.Frame()));
+        EXPECT_TRUE(platform::test::IsCloseEnabled(program.Frame()));
         EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
         EXPECT_EQ(form.GetText(IDC_DISPLAY), "&Display");
         for (int id : {IDC_FORMULA, IDC_MASS, IDC_MASSPERCENT, IDC_ISOTOPE, IDC_RESULTLIST,
                        IDC_FORMULA_LABEL, IDC_MASS_LABEL})
             EXPECT_TRUE(form.IsEnabled(id)) << id;
         EXPECT_EQ(form.IsEnabled(IDC_EXACT), !c.isotopes);
-        EXPECT_EQ(form.GetFocus(), IDC_FORMULA);
+        EXPECT_EQ(platform::test::GetFocus(form), IDC_FORMULA);
     }
 }
 
@@ -193,7 +193,7 @@ TEST(Calculate, StopDuringAnIsotopeRunCancelsItAtTheEndOfTheLevel) {
             return;
         }
         during = LookAtTheForm(program);
-        platform::ClickControl(form, IDC_DISPLAY);
+        platform::test::ClickControl(form, IDC_DISPLAY);
     };
     program.WhenMessagesArePumped(stopOnceALevelIsShown);
     program.Calculate(kLongIsotopeFormula);
@@ -227,17 +227,15 @@ TEST(Calculate, NothingButStopReactsWhileItRuns) {
     platform::FrameWindow& frame = program.Frame();
     bool menuItemChosen = true;
     program.WhenMessagesArePumped([&] {
-        using platform::kModAlt;
-        using platform::kModCtrl;
-        platform::PressKey(form, platform::kVkReturn);
-        platform::PressKey(form, platform::kVkDelete, kModCtrl);
-        platform::PressKey(form, platform::kVkDelete, kModAlt);
-        platform::PressKey(form, 'C', kModCtrl);
-        platform::ClickControl(form, IDC_MASSPERCENT);
-        platform::ClickControl(form, IDC_EXACT);
-        menuItemChosen = frame.ChooseMenuItem(ID_COMMANDS_CLEAR);
+        platform::test::PressKey(form, "Return");
+        platform::test::PressKey(form, "Ctrl+Del");
+        platform::test::PressKey(form, "Alt+Del");
+        platform::test::PressKey(form, "Ctrl+C");
+        platform::test::ClickControl(form, IDC_MASSPERCENT);
+        platform::test::ClickControl(form, IDC_EXACT);
+        menuItemChosen = platform::test::ChooseMenuItem(frame, ID_COMMANDS_CLEAR);
         frame.Close();
-        platform::ClickControl(form, IDC_DISPLAY);
+        platform::test::ClickControl(form, IDC_DISPLAY);
     });
     // Posted before the calculation starts, delivered by its message pump while it runs.
     frame.PostCommand(ID_COMMANDS_CALCULATE);
@@ -274,7 +272,7 @@ TEST(Calculate, TheDisplayButtonOpensTheDiagramOfTheRunJustDone) {
                 peaks.push_back(list.GetText(i));
             dialog.EndDialog(platform::kIdCancel);
         });
-        platform::ClickControl(program.Form(), IDC_DISPLAY);
+        platform::test::ClickControl(program.Form(), IDC_DISPLAY);
         program.HandlePosted();
     }
     // The peaks of intensity 0 are not drawn, so only the one of mass 18 is listed.
@@ -309,9 +307,9 @@ TEST(Calculate, LeavingTheFieldOnTheTextOfAHistoryEntryCalculatesNothing) {
     profile.Write("[History]\r\n0=Ab\r\n");
     RunningProgram program(profile.path);
     program.TypeFormula("Ab");
-    ASSERT_EQ(program.Form().GetFocus(), IDC_FORMULA);
+    ASSERT_EQ(platform::test::GetFocus(program.Form()), IDC_FORMULA);
     program.Form().SetFocus(IDC_ISOTOPE);
-    ASSERT_EQ(program.Form().GetFocus(), IDC_ISOTOPE);
+    ASSERT_EQ(platform::test::GetFocus(program.Form()), IDC_ISOTOPE);
     program.HandlePosted();
     EXPECT_TRUE(program.messages.empty());
     EXPECT_EQ(program.View().m_bCanCalculate, 1);
@@ -324,13 +322,13 @@ TEST(Calculate, TheWheelOverTheFieldWithoutFocusPicksNoHistoryEntry) {
     profile.Write("[History]\r\n0=H2O\r\n1=NaCl\r\n");
     RunningProgram program(profile.path);
     program.Form().SetFocus(IDC_ISOTOPE);
-    platform::TurnWheel(program.Form(), IDC_FORMULA, -1);
+    platform::test::TurnMouseWheel(program.Form(), IDC_FORMULA, -1);
     program.HandlePosted();
     EXPECT_EQ(program.Form().GetText(IDC_FORMULA), "");
     EXPECT_EQ(program.Form().GetText(IDC_MASS), "");
 
     program.Form().SetFocus(IDC_FORMULA);
-    platform::TurnWheel(program.Form(), IDC_FORMULA, -1);
+    platform::test::TurnMouseWheel(program.Form(), IDC_FORMULA, -1);
     program.HandlePosted();
     EXPECT_NE(program.Form().GetText(IDC_FORMULA), "");
     EXPECT_NE(program.Form().GetText(IDC_MASS), "");

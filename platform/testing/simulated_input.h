@@ -1,22 +1,22 @@
 // Input as a user gives it, delivered along the same path as the window system's: the main
-// window's shortcuts see a key before the focused control does. For tests and scripted use.
+// window's shortcuts see a key before the focused control does.
 #pragma once
 
 #include <string_view>
 
-#include "platform/accelerator.h"
 #include "platform/control_host.h"
 
-namespace platform {
+namespace platform::test {
 
-// A key pressed and released in the window of `host`, sent to the control that has the focus.
-void PressKey(const ControlHost& host, int virtualKey, unsigned modifiers = kModNone);
+// A key pressed and released in the window of `host`, sent to the control that has the focus;
+// `keys` as menus write them: "Return", "Ctrl+C", "Shift+F10".
+void PressKey(const ControlHost& host, std::string_view keys);
 // Gives the control the focus and types the characters into it one by one.
 void TypeText(ControlHost& host, int id, std::string_view text);
 // A mouse click on a button, check box or radio button; nothing happens when it is disabled.
 void ClickControl(ControlHost& host, int id);
 // The mouse wheel turned over the control, one notch at a time (negative: towards the user),
 // whether or not the control has the focus.
-void TurnWheel(ControlHost& host, int id, int notches);
+void TurnMouseWheel(ControlHost& host, int id, int notches);
 
-}  // namespace platform
+}  // namespace platform::test

@@ -1,8 +1,8 @@
-#include "platform/gui_session.h"
+#include "platform/testing/gui_session.h"
 
 #include <QApplication>
 
-namespace platform {
+namespace platform::test {
 
 struct GuiSession::App {
     int argc = 1;
@@ -18,4 +18,4 @@ GuiSession::GuiSession() {
 
 GuiSession::~GuiSession() = default;
 
-}  // namespace platform
+}  // namespace platform::test

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform::test {
 
 class GuiSession {
   public:
@@ -18,4 +18,4 @@ class GuiSession {
     std::unique_ptr<App> m_app;
 };
 
-}  // namespace platform
+}  // namespace platform::test
