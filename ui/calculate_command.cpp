@@ -70,10 +70,7 @@ void CVdView::OnCalculate() {
                            : std::string(engine::kFormulaErrorMessage));
     } else {
         m_dMass = reading.molarMass;
-        const engine::CalcMode mode =
-            form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE
-                ? engine::CalcMode::IsotopeDistribution
-                : engine::CalcMode::MassPercent;
+        const engine::CalcMode mode = SelectedCalcMode();
         // Shown at once, while an isotope distribution may still take a while.
         form.SetText(IDC_MASS, engine::FormatMass(mode, form.GetCheck(IDC_EXACT), reading.molarMass,
                                                   reading.massNumber));

@@ -14,25 +14,25 @@
 namespace ui {
 namespace {
 
-using platform::ControlKind;
-namespace s = platform;
+// The names of the templates: ControlKind, the control styles, kNoControlId and the button IDs.
+using namespace platform;
 
 constexpr platform::ControlTemplate kControls[] = {
-    {IDC_DIAGRAM_FRAME, ControlKind::BlackFrame, "", s::kStyleNone, 3, 5, 260, 113},
-    {s::kIdOk, ControlKind::PushButton, "&Close", s::kTabStop | s::kDefaultButton, 6, 123, 45, 14},
-    {IDC_PLOTFILE, ControlKind::PushButton, "&Plotfile...", s::kTabStop, 70, 123, 45, 14},
-    {IDC_METAFILE, ControlKind::PushButton, "&Metafile...", s::kTabStop, 120, 123, 45, 14},
-    {IDC_GRID, ControlKind::CheckBox, "&Grid", s::kTabStop | s::kAutoCheck, 179, 125, 31, 10},
-    {IDC_SHOWHIDE, ControlKind::PushButton, "", s::kTabStop, 217, 123, 45, 14},
-    {IDC_PANEL_BORDER, ControlKind::BlackFrame, "", s::kHidden, 266, 0, 2, 140},
-    {IDC_DIAGRAM_FORMULA, ControlKind::Edit, "",
-     s::kTabStop | s::kReadOnly | s::kBorder | s::kAutoHScroll, 269, 5, 67, 13},
+    {IDC_DIAGRAM_FRAME, ControlKind::BlackFrame, "", kStyleNone, 3, 5, 260, 113},
+    {kIdOk, ControlKind::PushButton, "&Close", kTabStop | kDefaultButton, 6, 123, 45, 14},
+    {IDC_PLOTFILE, ControlKind::PushButton, "&Plotfile...", kTabStop, 70, 123, 45, 14},
+    {IDC_METAFILE, ControlKind::PushButton, "&Metafile...", kTabStop, 120, 123, 45, 14},
+    {IDC_GRID, ControlKind::CheckBox, "&Grid", kTabStop | kAutoCheck, 179, 125, 31, 10},
+    {IDC_SHOWHIDE, ControlKind::PushButton, "", kTabStop, 217, 123, 45, 14},
+    {IDC_PANEL_BORDER, ControlKind::BlackFrame, "", kHidden, 266, 0, 2, 140},
+    {IDC_DIAGRAM_FORMULA, ControlKind::Edit, "", kTabStop | kReadOnly | kBorder | kAutoHScroll, 269,
+     5, 67, 13},
     {IDC_PEAKLIST, ControlKind::ListBox, "",
-     s::kTabStop | s::kOwnerDrawFixed | s::kHasStrings | s::kSorted | s::kNotify |
-         s::kNoIntegralHeight | s::kVScroll | s::kBorder,
+     kTabStop | kOwnerDrawFixed | kHasStrings | kSorted | kNotify | kNoIntegralHeight | kVScroll |
+         kBorder,
      269, 23, 67, 95},
-    {IDC_ENTRIES, ControlKind::Static, "", s::kAlignRight, 273, 125, 32, 8},
-    {IDC_ENTRIES_LABEL, ControlKind::Static, "entries", s::kStyleNone, 308, 125, 29, 8},
+    {IDC_ENTRIES, ControlKind::Static, "", kAlignRight, 273, 125, 32, 8},
+    {IDC_ENTRIES_LABEL, ControlKind::Static, "entries", kStyleNone, 308, 125, 29, 8},
 };
 
 constexpr platform::DialogTemplate kDiagramTemplate{

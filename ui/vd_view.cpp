@@ -188,31 +188,35 @@ void CVdView::OnDisplayClicked() {
     m_frame.Window().PostCommand(ID_COMMANDS_DISPLAYISOTOPE);
 }
 
-void CVdView::OnMassPercent() {
+engine::CalcMode CVdView::SelectedCalcMode() const {
+    return m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE
+               ? engine::CalcMode::IsotopeDistribution
+               : engine::CalcMode::MassPercent;
+}
+
+void CVdView::SwitchCalcMode(engine::CalcMode mode) {
+    const bool massPercent = mode == engine::CalcMode::MassPercent;
     platform::FrameWindow& frame = m_frame.Window();
     m_form->Enable(IDC_DISPLAY, false);
-    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE, IDC_MASSPERCENT);
-    m_form->SetText(IDC_MASS_LABEL, "Mol Mass");
-    m_form->Enable(IDC_EXACT, true);
-    frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, true);
-    frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, false);
-    m_bIsotopePresent = 0;
-    m_bMassPercent = 1;
+    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE,
+                             massPercent ? IDC_MASSPERCENT : IDC_ISOTOPE);
+    m_form->SetText(IDC_MASS_LABEL, massPercent ? "Mol Mass" : "Mass No.");
+    m_form->Enable(IDC_EXACT, massPercent);
+    frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, massPercent);
+    frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, !massPercent);
+    m_bMassPercent = massPercent;
     if (m_bCanCalculate)
         frame.PostCommand(ID_COMMANDS_CALCULATE);
 }
 
+void CVdView::OnMassPercent() {
+    // The last distribution is no longer the one that the Display command would show.
+    m_bIsotopePresent = 0;
+    SwitchCalcMode(engine::CalcMode::MassPercent);
+}
+
 void CVdView::OnIsotopeDistribution() {
-    platform::FrameWindow& frame = m_frame.Window();
-    m_form->Enable(IDC_DISPLAY, false);
-    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE, IDC_ISOTOPE);
-    m_form->SetText(IDC_MASS_LABEL, "Mass No.");
-    m_form->Enable(IDC_EXACT, false);
-    frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, true);
-    frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, false);
-    m_bMassPercent = 0;
-    if (m_bCanCalculate)
-        frame.PostCommand(ID_COMMANDS_CALCULATE);
+    SwitchCalcMode(engine::CalcMode::IsotopeDistribution);
 }
 
 void CVdView::OnExactMass() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/column_list_box.h"
+#include "engine/calculation_pipeline.h"
 #include "engine/isotope_distribution.h"
 #include "platform/form_view.h"
 
@@ -67,6 +68,12 @@ class CVdView {
     void OnFormulaEdited();
     void OnHistorySelected();
     void OnDisplayClicked();
+
+    // The CalcMode that the radio buttons show.
+    engine::CalcMode SelectedCalcMode() const;
+    // The form and the menu show the mode, and a formula that can be calculated is calculated in
+    // it.
+    void SwitchCalcMode(engine::CalcMode mode);
 
     // The Calculate command's steps.
     void LockInterface();

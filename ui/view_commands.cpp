@@ -27,10 +27,7 @@ void CVdView::OnDeleteHistory() {
 }
 
 void CVdView::OnCopyResults() {
-    const engine::CalcMode mode =
-        m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE
-            ? engine::CalcMode::IsotopeDistribution
-            : engine::CalcMode::MassPercent;
+    const engine::CalcMode mode = SelectedCalcMode();
     platform::ListBox& list = m_resultList.GetList();
     std::vector<std::string> rows;
     for (int row = 0; row < list.GetCount(); ++row)
