@@ -36,7 +36,7 @@ constexpr std::string_view OptionsHelp =
     "  --help           show this text\n";
 
 // The diagram's label metrics of a common screen, where "X" is 8 by 16 pixels.
-constexpr diagram::LabelMetrics FileLabelMetrics{.t = 4, .s = 8};
+constexpr diagram::LabelMetrics FileLabelMetrics{.halfWidth = 4, .halfHeight = 8};
 
 struct Options {
     bool help = false;

@@ -109,13 +109,14 @@ void PrepareLabels(const Pass& pass) {
 void DrawMassAxis(const Pass& pass) {
     const DiagramScale& scale = pass.scale;
     const LabelMetrics& metrics = pass.input.metrics;
-    for (std::int32_t j = 0; j <= scale.l; j += scale.k) {
+    for (std::int32_t j = 0; j <= scale.range; j += scale.labelStep) {
         const std::int32_t x = (j + 1) * scale.step;
         const std::string label = std::to_string(scale.min + j);
-        // The files cannot centre a text, so the label is moved left by half its width.
+        // The files cannot centre a text, so the label is moved left by half its width:
+        // x - (n * t) / 2, and it stands at y = -2 * s.
         const auto n = static_cast<std::int32_t>(label.size());
-        const std::int32_t fileX = x - (n * metrics.t) / 2;
-        const std::int32_t fileY = -2 * metrics.s;
+        const std::int32_t fileX = x - (n * metrics.halfWidth) / 2;
+        const std::int32_t fileY = -2 * metrics.halfHeight;
         Line(pass.screen, x, MassTickY, x, 0);
         if (pass.screen != nullptr) {
             pass.screen->TextOut(x, MassTickY, label);
@@ -144,10 +145,15 @@ void IntensityTicksOn(Target* target, Write write) {
 
 void DrawIntensityAxis(const Pass& pass) {
     const LabelMetrics& metrics = pass.input.metrics;
-    const auto fileX = [&](const IntensityTick& tick) { return -tick.labelShift * metrics.t; };
-    const auto fileY = [&](const IntensityTick& tick) { return tick.value - metrics.s / 2; };
+    // A label of the files at x = -shift * t, y = value - s / 2; on the screen at value + s.
+    const auto fileX = [&](const IntensityTick& tick) {
+        return -tick.labelShift * metrics.halfWidth;
+    };
+    const auto fileY = [&](const IntensityTick& tick) {
+        return tick.value - metrics.halfHeight / 2;
+    };
     IntensityTicksOn(pass.screen, [&](const IntensityTick& tick) {
-        pass.screen->TextOut(ScreenIntensityLabelX, tick.value + metrics.s, tick.label);
+        pass.screen->TextOut(ScreenIntensityLabelX, tick.value + metrics.halfHeight, tick.label);
     });
     IntensityTicksOn(pass.plot, [&](const IntensityTick& tick) {
         pass.plot->Label(fileX(tick), fileY(tick), tick.label);
@@ -231,7 +237,7 @@ void EndFile(Target* target, ExportOutcome& outcome) {
 LabelMetrics MeasureLabelMetrics(ScreenSurface& screen) {
     screen.SetMapping(ComputeScreenMapping(screen.DiagramFrame()));
     const TextExtent extent = screen.MeasureText("X");
-    return LabelMetrics{.t = extent.width / 2, .s = extent.height / 2};
+    return LabelMetrics{.halfWidth = extent.width / 2, .halfHeight = extent.height / 2};
 }
 
 std::optional<DiagramScale> ComputeDiagramScale(const PeakTables& peaks) {
@@ -249,10 +255,11 @@ std::optional<DiagramScale> ComputeDiagramScale(const PeakTables& peaks) {
         scale->max = std::max(scale->max, mass);
     }
     if (scale) {
-        scale->l = scale->max - scale->min;
-        scale->step = AxisRight / (scale->l + 2);
-        // The smallest k with (l + 1) / k <= 10: the ceiling of (l + 1) / 10, at least 1.
-        scale->k = std::max(1, (scale->l + MaxLabels) / MaxLabels);
+        scale->range = scale->max - scale->min;
+        scale->step = AxisRight / (scale->range + 2);
+        // The smallest label step k with (l + 1) / k <= 10, l being the range: the ceiling of
+        // (l + 1) / 10, at least 1.
+        scale->labelStep = std::max(1, (scale->range + MaxLabels) / MaxLabels);
     }
     return scale;
 }

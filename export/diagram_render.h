@@ -18,20 +18,21 @@ namespace diagram {
 // Half the width and half the height of "X" on the screen, in diagram units. They place the
 // labels of the files too, so that a file looks like the screen it was exported from.
 struct LabelMetrics {
-    std::int32_t t = 0;
-    std::int32_t s = 0;
+    std::int32_t halfWidth = 0;   // t in the layout of the labels
+    std::int32_t halfHeight = 0;  // s
 };
 
 // Measures "X" on the screen under the diagram's mapping.
 LabelMetrics MeasureLabelMetrics(ScreenSurface& screen);
 
-// The mass axis: every k-th of the masses min ... max, one step apart, gets a tick and label.
+// The mass axis: every labelStep-th of the masses min ... max, one step apart, gets a tick and
+// label.
 struct DiagramScale {
     std::int32_t min = 0;
     std::int32_t max = 0;
-    std::int32_t l = 0;
+    std::int32_t range = 0;  // l: max - min
     std::int32_t step = 0;
-    std::int32_t k = 0;
+    std::int32_t labelStep = 0;  // k
 };
 
 // The peak tables as the isotope engine hands them over: slot by slot, closed by -1.

@@ -48,13 +48,13 @@ void CVdView::OnCalculate() {
     platform::FormView& form = *m_form;
     platform::Application& app = m_app.Platform();
 
-    m_bCalculating = 1;
+    m_bCalculating = true;
     form.SetText(IDC_MASS, "");
     form.SetText(IDC_PROGRESS, "");
     m_resultList.ResetContent();
-    m_bResultsPresent = 0;
-    m_bStopRequested = 0;
-    m_bIsotopePresent = 0;
+    m_bResultsPresent = false;
+    m_bStopRequested = false;
+    m_bIsotopePresent = false;
     m_szFormula = form.GetText(IDC_FORMULA, kMaxFormulaText);
     LockInterface();
 
@@ -77,7 +77,7 @@ void CVdView::OnCalculate() {
 
         const PumpInstallation pump(app);
         const engine::ResultListing listing = engine::ListResults(
-            mode, reading.molarMass, *m_pIsotopeTables, [this] { return m_bStopRequested != 0; },
+            mode, reading.molarMass, *m_pIsotopeTables, [this] { return m_bStopRequested; },
             [&form](int32_t level, int32_t nuclei) {
                 char text[32];
                 std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(level),
@@ -89,7 +89,7 @@ void CVdView::OnCalculate() {
         if (mode == engine::CalcMode::MassPercent)
             form.Enable(IDC_DISPLAY, false);
         else if (listing.finishingRan)
-            m_bIsotopePresent = 1;
+            m_bIsotopePresent = true;
         switch (listing.outcome) {
             case engine::ListOutcome::Done:
                 break;
@@ -107,14 +107,14 @@ void CVdView::OnCalculate() {
                 break;
         }
         ApplyHistoryRule(m_szFormula);
-        m_bHistoryPresent = 1;
-        m_bCanClear = 1;
-        m_bResultsPresent = 1;
+        m_bHistoryPresent = true;
+        m_bCanClear = true;
+        m_bResultsPresent = true;
     }
 
     UnlockInterface();
-    m_bStopRequested = 0;
-    m_bCalculating = 0;
+    m_bStopRequested = false;
+    m_bCalculating = false;
     form.SetFocus(IDC_FORMULA);
 }
 

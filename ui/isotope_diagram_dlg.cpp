@@ -119,7 +119,7 @@ bool CIsotopeDiagramDlg::OnInitDialog() {
     }
     m_dialog.SetText(IDC_ENTRIES, std::to_string(m_nEntries));
 
-    m_bPanelShown = 0;
+    m_bPanelShown = false;
     ApplyPanelState();
     return true;
 }
@@ -141,7 +141,7 @@ void CIsotopeDiagramDlg::ApplyPanelState() {
 }
 
 void CIsotopeDiagramDlg::OnShowHide() {
-    m_bPanelShown = m_bPanelShown ? 0 : 1;
+    m_bPanelShown = !m_bPanelShown;
     ApplyPanelState();
 }
 
@@ -151,12 +151,12 @@ void CIsotopeDiagramDlg::OnGrid() {
 }
 
 void CIsotopeDiagramDlg::OnPlotfile() {
-    m_bPlotPending = 1;
+    m_bPlotPending = true;
     m_dialog.Invalidate();
 }
 
 void CIsotopeDiagramDlg::OnMetafile() {
-    m_bMetafilePending = 1;
+    m_bMetafilePending = true;
     m_dialog.Invalidate();
 }
 
@@ -181,13 +181,13 @@ void CIsotopeDiagramDlg::OnPaint(platform::Surface& dc) {
             if (std::optional<std::string> path = AskPlotfileName())
                 plot.emplace(std::move(*path));
             else
-                m_bPlotPending = 0;
+                m_bPlotPending = false;
         }
         if (m_bMetafilePending) {
             if (std::optional<std::string> path = AskMetafileName())
                 metafile.emplace(std::move(*path));
             else
-                m_bMetafilePending = 0;
+                m_bMetafilePending = false;
         }
         CDiagramScreen screen(dc, m_dialog.ControlRect(IDC_DIAGRAM_FRAME));
         const diagram::DiagramInput input{
@@ -206,8 +206,8 @@ void CIsotopeDiagramDlg::OnPaint(platform::Surface& dc) {
         if (outcome.metafile == diagram::ExportOutcome::Failed)
             m_app.MessageBox(diagram::FileWriteErrorMessage(metafile->Path()));
     }
-    m_bPlotPending = 0;
-    m_bMetafilePending = 0;
+    m_bPlotPending = false;
+    m_bMetafilePending = false;
 }
 
 }  // namespace ui

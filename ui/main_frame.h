@@ -25,6 +25,8 @@ class CMainFrame {
 
     platform::FrameWindow& Window() const { return *m_window; }
 
+    // Integers, not truth values: any number but 0 in the profile counts as on, and is written
+    // back as it was read unless the user changes the option.
     int m_bStayOnTop = 0;
     int m_bSavePosition = 0;
     platform::Rect m_rcFixed{};

@@ -46,7 +46,7 @@ void CVdView::RegisterCommands() {
     struct CommandRow {
         int id;
         void (CVdView::*handler)();
-        int CVdView::*enabledBy;
+        bool CVdView::*enabledBy;
     };
     const CommandRow rows[] = {
         {ID_COMMANDS_CLEAR, &CVdView::OnClearFormula, &CVdView::m_bCanClear},
@@ -66,9 +66,7 @@ void CVdView::RegisterCommands() {
         // first, nor change the tables the first is filling.
         commands.Add(
             row.id, [this, h = row.handler] { (this->*h)(); },
-            [this, flag = row.enabledBy] {
-                return !m_bCalculating && (!flag || this->*flag != 0);
-            });
+            [this, flag = row.enabledBy] { return !m_bCalculating && (!flag || this->*flag); });
     }
 }
 
@@ -107,15 +105,16 @@ void CVdView::OnInitialUpdate() {
     m_frame.Window().SetClientSize(m_form->ClientSize());
     m_resultList.SetColumns(std::size(kResultColumns), kResultColumns);
 
-    m_bCanCalculate = m_bHistoryPresent = m_bCanClear = m_bResultsPresent = m_bIsotopePresent = 0;
+    m_bCanCalculate = m_bHistoryPresent = m_bCanClear = m_bResultsPresent = m_bIsotopePresent =
+        false;
     m_dMass = 0;
     m_szFormula.clear();
     m_szResultFormula.clear();
 
     LoadHistory();
     LoadCalcMode();
-    m_bCalculating = 0;
-    m_bStopRequested = 0;
+    m_bCalculating = false;
+    m_bStopRequested = false;
     LoadExactMass();
 }
 
@@ -128,7 +127,7 @@ void CVdView::LoadHistory() {
         if (entry.size() > kMaxFormulaText)
             entry.resize(kMaxFormulaText);
         m_form->ComboAddString(IDC_FORMULA, entry);
-        m_bHistoryPresent = 1;
+        m_bHistoryPresent = true;
     }
 }
 
@@ -138,11 +137,11 @@ void CVdView::LoadCalcMode() {
     platform::FrameWindow& frame = m_frame.Window();
     if (mode == IDC_MASSPERCENT) {
         frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, true);
-        m_bMassPercent = 1;
+        m_bMassPercent = true;
     } else {
         frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, true);
         m_form->Enable(IDC_EXACT, false);
-        m_bMassPercent = 0;
+        m_bMassPercent = false;
         m_form->SetText(IDC_MASS_LABEL, "Mass No.");
     }
 }
@@ -162,27 +161,27 @@ void CVdView::ClearShownResults() {
 void CVdView::OnFormulaEdited() {
     ClearShownResults();
     const std::string text = m_form->GetText(IDC_FORMULA, kMaxFormulaText);
-    m_bCanClear = m_bCanCalculate = text.empty() ? 0 : 1;
+    m_bCanClear = m_bCanCalculate = !text.empty();
     if (text.empty()) {
         m_szFormula.clear();
         m_szResultFormula.clear();
     }
-    m_bResultsPresent = 0;
-    m_bIsotopePresent = 0;
+    m_bResultsPresent = false;
+    m_bIsotopePresent = false;
 }
 
 void CVdView::OnHistorySelected() {
     ClearShownResults();
-    m_bCanClear = m_bCanCalculate = 1;
-    m_bResultsPresent = 0;
-    m_bIsotopePresent = 0;
+    m_bCanClear = m_bCanCalculate = true;
+    m_bResultsPresent = false;
+    m_bIsotopePresent = false;
     // Posted, so that it reads the field once it shows the picked entry.
     m_frame.Window().PostCommand(ID_COMMANDS_CALCULATE);
 }
 
 void CVdView::OnDisplayClicked() {
     if (m_bCalculating) {
-        m_bStopRequested = 1;
+        m_bStopRequested = true;
         return;
     }
     m_frame.Window().PostCommand(ID_COMMANDS_DISPLAYISOTOPE);
@@ -211,7 +210,7 @@ void CVdView::SwitchCalcMode(engine::CalcMode mode) {
 
 void CVdView::OnMassPercent() {
     // The last distribution is no longer the one that the Display command would show.
-    m_bIsotopePresent = 0;
+    m_bIsotopePresent = false;
     SwitchCalcMode(engine::CalcMode::MassPercent);
 }
 

@@ -15,7 +15,7 @@ void CVdView::OnClearFormula() {
     m_form->SetText(IDC_MASS, "");
     m_form->Enable(IDC_DISPLAY, false);
     m_resultList.ResetContent();
-    m_bCanCalculate = m_bCanClear = m_bResultsPresent = m_bIsotopePresent = 0;
+    m_bCanCalculate = m_bCanClear = m_bResultsPresent = m_bIsotopePresent = false;
     m_szFormula.clear();
     m_szResultFormula.clear();
 }
@@ -23,7 +23,7 @@ void CVdView::OnClearFormula() {
 void CVdView::OnDeleteHistory() {
     OnClearFormula();
     m_form->ComboResetContent(IDC_FORMULA);
-    m_bHistoryPresent = 0;
+    m_bHistoryPresent = false;
 }
 
 void CVdView::OnCopyResults() {

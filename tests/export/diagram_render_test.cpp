@@ -301,9 +301,9 @@ TEST(DiagramRender, MinAndMaxComeFromPeaksAboveZeroInAnyOrder) {
     ASSERT_TRUE(scale.has_value());
     EXPECT_EQ(scale->min, 79);
     EXPECT_EQ(scale->max, 81);
-    EXPECT_EQ(scale->l, 2);
+    EXPECT_EQ(scale->range, 2);
     EXPECT_EQ(scale->step, 275);
-    EXPECT_EQ(scale->k, 1);
+    EXPECT_EQ(scale->labelStep, 1);
     RecordingScreen screen;
     RenderDiagram({.peaks = {masses, intensities},
                    .grid = false,
@@ -356,8 +356,8 @@ TEST(DiagramRender, LabelMetricsAreHalfOfXMeasuredUnderTheDiagramMapping) {
     RecordingScreen screen;
     const auto metrics = diagram::MeasureLabelMetrics(screen);
     // "X" measures 9 by 17; halving truncates.
-    EXPECT_EQ(metrics.t, 4);
-    EXPECT_EQ(metrics.s, 8);
+    EXPECT_EQ(metrics.halfWidth, 4);
+    EXPECT_EQ(metrics.halfHeight, 8);
     EXPECT_THAT(screen.calls, ElementsAre("mapping 1200 120 on 390 -183 at 32 168", "measure X"));
 }
 

@@ -20,7 +20,7 @@ inline constexpr std::array<std::int32_t, 6> BenzeneMasses = {78, 79, 80, 81, 82
 inline constexpr std::array<std::int32_t, 6> BenzeneIntensities = {100, 7, 0, 0, 0, -1};
 
 // The label metrics of a common screen.
-inline constexpr diagram::LabelMetrics ScreenMetrics{.t = 4, .s = 8};
+inline constexpr diagram::LabelMetrics ScreenMetrics{.halfWidth = 4, .halfHeight = 8};
 
 inline diagram::DiagramInput BenzeneInput(bool grid) {
     return diagram::DiagramInput{

@@ -74,11 +74,11 @@ TEST(Calculate, WaterInEachModeFillsTheMassFieldAndTheList) {
         EXPECT_EQ(view.m_szFormula, "H2O");
         EXPECT_EQ(view.m_szResultFormula, "H2O");
         EXPECT_EQ(program.History(), std::vector<std::string>{"H2O"});
-        EXPECT_EQ(view.m_bHistoryPresent, 1);
-        EXPECT_EQ(view.m_bCanClear, 1);
-        EXPECT_EQ(view.m_bResultsPresent, 1);
-        EXPECT_EQ(view.m_bIsotopePresent, c.isotopes ? 1 : 0);
-        EXPECT_EQ(view.m_bCalculating, 0);
+        EXPECT_TRUE(view.m_bHistoryPresent);
+        EXPECT_TRUE(view.m_bCanClear);
+        EXPECT_TRUE(view.m_bResultsPresent);
+        EXPECT_EQ(view.m_bIsotopePresent, c.isotopes);
+        EXPECT_FALSE(view.m_bCalculating);
         // The Display button opens the diagram only after an isotope distribution.
         EXPECT_EQ(form.IsEnabled(IDC_DISPLAY), c.isotopes);
         EXPECT_EQ(form.GetText(IDC_DISPLAY), "&Display");
@@ -154,8 +154,8 @@ TEST(Calculate, FailuresAreReportedWhileLockedAndLeaveTheStateTheyState) {
         EXPECT_EQ(program.History(), c.historyUpdated
                                          ? (std::vector<std::string>{c.formula, "NaCl"})
                                          : std::vector<std::string>{"NaCl"});
-        EXPECT_EQ(view.m_bResultsPresent, c.historyUpdated ? 1 : 0);
-        EXPECT_EQ(view.m_bIsotopePresent, 0);
+        EXPECT_EQ(view.m_bResultsPresent, c.historyUpdated);
+        EXPECT_FALSE(view.m_bIsotopePresent);
         // Unlocked again: every control but STOP, and Exact only in mass percent mode.
         EXPECT_FALSE(platform::test::IsMenuReplaced(program.Frame()));
         EXPECT_TRUE(platform::test::IsCloseEnabled(program.Frame()));
@@ -210,9 +210,9 @@ TEST(Calculate, StopDuringAnIsotopeRunCancelsItAtTheEndOfTheLevel) {
     EXPECT_NE(form.GetText(IDC_PROGRESS), lastLevel);
     EXPECT_EQ(form.GetText(IDC_MASS), massNumber);
     EXPECT_TRUE(program.ResultRows().empty());
-    EXPECT_EQ(view.m_bIsotopePresent, 0);
-    EXPECT_EQ(view.m_bStopRequested, 0);
-    EXPECT_EQ(view.m_bResultsPresent, 1);
+    EXPECT_FALSE(view.m_bIsotopePresent);
+    EXPECT_FALSE(view.m_bStopRequested);
+    EXPECT_TRUE(view.m_bResultsPresent);
     EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
     EXPECT_EQ(form.GetText(IDC_DISPLAY), "&Display");
     EXPECT_EQ(program.History(), std::vector<std::string>{kLongIsotopeFormula});
@@ -251,7 +251,7 @@ TEST(Calculate, NothingButStopReactsWhileItRuns) {
     EXPECT_EQ(form.GetText(IDC_FORMULA), kLongIsotopeFormula);
     EXPECT_EQ(program.History(), (std::vector<std::string>{kLongIsotopeFormula, "NaCl"}));
     EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), IDC_ISOTOPE);
-    EXPECT_EQ(program.View().m_bMassPercent, 0);
+    EXPECT_FALSE(program.View().m_bMassPercent);
     EXPECT_FALSE(form.GetCheck(IDC_EXACT));
     EXPECT_FALSE(profile.Find("Options", "ExactMass").has_value());
 }
@@ -285,7 +285,7 @@ TEST(Calculate, APlainEnterInAnEmptyFieldDoesNothing) {
     RunningProgram program(profile.path);
     program.Calculate("");
     EXPECT_TRUE(program.messages.empty());
-    EXPECT_EQ(program.View().m_bResultsPresent, 0);
+    EXPECT_FALSE(program.View().m_bResultsPresent);
     EXPECT_EQ(program.History(), std::vector<std::string>{"NaCl"});
 }
 
@@ -312,7 +312,7 @@ TEST(Calculate, LeavingTheFieldOnTheTextOfAHistoryEntryCalculatesNothing) {
     ASSERT_EQ(platform::test::GetFocus(program.Form()), IDC_ISOTOPE);
     program.HandlePosted();
     EXPECT_TRUE(program.messages.empty());
-    EXPECT_EQ(program.View().m_bCanCalculate, 1);
+    EXPECT_TRUE(program.View().m_bCanCalculate);
 }
 
 // The wheel belongs to the control with the focus: turned over the formula field while the
@@ -371,7 +371,7 @@ TEST(HistoryRule, TheNewestFormulaIsOnTopAndOccursOnce) {
         EXPECT_TRUE(program.messages.empty());
         EXPECT_EQ(program.History(), c.after);
         EXPECT_EQ(program.Form().GetText(IDC_FORMULA), c.formula);
-        EXPECT_EQ(program.View().m_bResultsPresent, 1);
+        EXPECT_TRUE(program.View().m_bResultsPresent);
         EXPECT_FALSE(program.ResultRows().empty());
     }
 }

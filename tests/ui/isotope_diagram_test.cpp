@@ -81,8 +81,8 @@ struct Program {
             [] { return false; }, [](int32_t, int32_t) {}, [](const char*) {});
         ASSERT_EQ(listing.outcome, engine::ListOutcome::Done) << formula;
         View().m_szResultFormula = reading.resultFormula;
-        View().m_bIsotopePresent = 1;
-        View().m_bResultsPresent = 1;
+        View().m_bIsotopePresent = true;
+        View().m_bResultsPresent = true;
     }
 
     // Runs Display Isotope Distribution, which must show the dialog; `drive` gets it once it is up
@@ -153,11 +153,11 @@ TEST(DisplayIsotope, OpensWithTheLastPeaksAndFormulaAndKeepsTheGridChoice) {
 TEST(DisplayIsotope, WithoutAPeakToDrawNoDialogAndNoGridWritten) {
     Program p;
     // Flag set, but no distribution was ever computed: every slot has intensity 0.
-    p.View().m_bIsotopePresent = 1;
+    p.View().m_bIsotopePresent = true;
     p.DisplayShowsNothing();
     EXPECT_EQ(p.profile.Find("Options", "Grid"), std::nullopt);
 
-    p.View().m_bIsotopePresent = 0;
+    p.View().m_bIsotopePresent = false;
     EXPECT_FALSE(p.program->Frame().Commands().Execute(ID_COMMANDS_DISPLAYISOTOPE));
 }
 
@@ -388,13 +388,13 @@ TEST(DiagramPaint, WithNoRowsDrawsNothingAndDropsPendingExportsWithoutAsking) {
     dlg.m_nMass[0] = -1;
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.m_nEntries, 0);
-    dlg.m_bPlotPending = dlg.m_bMetafilePending = 1;
+    dlg.m_bPlotPending = dlg.m_bMetafilePending = true;
     RecordingSurface surface(100, 100);
     dlg.OnPaint(surface);
     EXPECT_TRUE(surface.calls.empty());
     EXPECT_TRUE(prompts.requests.empty());
-    EXPECT_EQ(dlg.m_bPlotPending, 0);
-    EXPECT_EQ(dlg.m_bMetafilePending, 0);
+    EXPECT_FALSE(dlg.m_bPlotPending);
+    EXPECT_FALSE(dlg.m_bMetafilePending);
 }
 
 // The files the export writes for C6H6 with the t and s of this screen.
@@ -475,8 +475,8 @@ TEST(DiagramExport, CancelWritesNothingAndLeavesNoExportPending) {
         platform::test::ClickControl(d.dlg.Window(), IDC_PLOTFILE);
         platform::test::ClickControl(d.dlg.Window(), IDC_METAFILE);
         app.PumpMessages();
-        EXPECT_EQ(d.dlg.m_bPlotPending, 0);
-        EXPECT_EQ(d.dlg.m_bMetafilePending, 0);
+        EXPECT_FALSE(d.dlg.m_bPlotPending);
+        EXPECT_FALSE(d.dlg.m_bMetafilePending);
         // The next paint asks nothing.
         d.dlg.Window().Invalidate();
         app.PumpMessages();

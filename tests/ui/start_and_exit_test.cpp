@@ -57,7 +57,7 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     for (const Mark& m : marks)
         EXPECT_EQ(platform::test::GetMenuItemState(frame, m.id).checked, m.checked) << m.id;
 
-    EXPECT_EQ(view.m_bMassPercent, 1);
+    EXPECT_TRUE(view.m_bMassPercent);
     for (int flag :
          {view.m_bCanCalculate, view.m_bCanClear, view.m_bHistoryPresent, view.m_bResultsPresent,
           view.m_bIsotopePresent, view.m_bCalculating, view.m_bStopRequested})
@@ -165,10 +165,10 @@ TEST(StartAndExit, HistoryAndModesAreReadAtStartAndWrittenAtExit) {
                 shown.push_back(form.ComboGetLBText(IDC_FORMULA, i));
             EXPECT_EQ(shown, c.shown);
             EXPECT_EQ(form.GetText(IDC_FORMULA), "");
-            EXPECT_EQ(program.View().m_bHistoryPresent, c.shown.empty() ? 0 : 1);
+            EXPECT_EQ(program.View().m_bHistoryPresent, !c.shown.empty());
             EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), c.radio);
             const bool massPercent = c.radio == IDC_MASSPERCENT;
-            EXPECT_EQ(program.View().m_bMassPercent, massPercent ? 1 : 0);
+            EXPECT_EQ(program.View().m_bMassPercent, massPercent);
             EXPECT_EQ(platform::test::GetMenuItemState(frame, ID_OPTIONS_MASSPERCENT).checked,
                       massPercent);
             EXPECT_EQ(platform::test::GetMenuItemState(frame, ID_OPTIONS_ISOTOPE).checked,

@@ -77,7 +77,7 @@ void SelectRow(Dialog& dialog, int row) {
 
 // Runs the view's command as if results of `formula` were shown (none when it is empty).
 void OpenFromView(RunningProgram& program, const std::string& formula) {
-    program.View().m_bResultsPresent = formula.empty() ? 0 : 1;
+    program.View().m_bResultsPresent = !formula.empty();
     program.View().m_szResultFormula = formula;
     program.View().OnUserSymbols();
 }
@@ -164,7 +164,7 @@ TEST_F(UserSymbolsDialog, WithoutAFormulaAddAndTheNameAreDisabledAndTheListHasTh
     });
     // The view hands over no formula while no results are shown, whatever its text holds.
     program->View().m_szResultFormula = "H2O";
-    program->View().m_bResultsPresent = 0;
+    program->View().m_bResultsPresent = false;
     program->View().OnUserSymbols();
     EXPECT_EQ(profile.Text(), before);
     EXPECT_TRUE(program->messages.empty());

@@ -109,14 +109,14 @@ TEST(ViewCommands, EditingTheFormulaEmptiesTheResultsAtOnce) {
     EXPECT_EQ(form.GetText(IDC_MASS), "");
     EXPECT_TRUE(program.ResultRows().empty());
     EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
-    EXPECT_EQ(view.m_bResultsPresent, 0);
-    EXPECT_EQ(view.m_bIsotopePresent, 0);
-    EXPECT_EQ(view.m_bCanCalculate, 1);
+    EXPECT_FALSE(view.m_bResultsPresent);
+    EXPECT_FALSE(view.m_bIsotopePresent);
+    EXPECT_TRUE(view.m_bCanCalculate);
     EXPECT_EQ(view.m_szResultFormula, "H2O");
 
     program.TypeFormula("");
-    EXPECT_EQ(view.m_bCanCalculate, 0);
-    EXPECT_EQ(view.m_bCanClear, 0);
+    EXPECT_FALSE(view.m_bCanCalculate);
+    EXPECT_FALSE(view.m_bCanClear);
     EXPECT_EQ(view.m_szFormula, "");
     EXPECT_EQ(view.m_szResultFormula, "");
 }
@@ -158,8 +158,8 @@ TEST(ViewCommands, SwitchingTheCalcModeRecalculatesAPresentFormula) {
     EXPECT_FALSE(form.IsEnabled(IDC_EXACT));
     EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_ISOTOPE));
     EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_MASSPERCENT));
-    EXPECT_EQ(view.m_bMassPercent, 0);
-    EXPECT_EQ(view.m_bIsotopePresent, 1);
+    EXPECT_FALSE(view.m_bMassPercent);
+    EXPECT_TRUE(view.m_bIsotopePresent);
 
     // The selected button again: a new calculation of the same formula.
     program.TypeFormula("CO");
@@ -175,8 +175,8 @@ TEST(ViewCommands, SwitchingTheCalcModeRecalculatesAPresentFormula) {
     EXPECT_TRUE(form.IsEnabled(IDC_EXACT));
     EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_MASSPERCENT));
     EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_ISOTOPE));
-    EXPECT_EQ(view.m_bMassPercent, 1);
-    EXPECT_EQ(view.m_bIsotopePresent, 0);
+    EXPECT_TRUE(view.m_bMassPercent);
+    EXPECT_FALSE(view.m_bIsotopePresent);
     EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
 
     // With an empty field only the mode changes.
@@ -184,7 +184,7 @@ TEST(ViewCommands, SwitchingTheCalcModeRecalculatesAPresentFormula) {
     platform::test::ClickControl(form, IDC_ISOTOPE);
     program.HandlePosted();
     EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), IDC_ISOTOPE);
-    EXPECT_EQ(view.m_bResultsPresent, 0);
+    EXPECT_FALSE(view.m_bResultsPresent);
     EXPECT_EQ(program.History(), (std::vector<std::string>{"CO", "H2O"}));
     EXPECT_TRUE(program.messages.empty());
     EXPECT_EQ(program.Exit(), 0);
