@@ -393,65 +393,29 @@ int ControlHost::GetCheckedRadioButton(int first, int last) const {
     return 0;
 }
 
-namespace {
+std::vector<std::string> ControlHost::GetComboList(int id) const {
+    std::vector<std::string> entries;
+    if (auto* combo = host().ControlAs<QComboBox>(id)) {
+        for (int i = 0; i < combo->count(); ++i)
+            entries.push_back(FromQt(combo->itemText(i)));
+    }
+    return entries;
+}
 
-// The window system's combo box keeps its field apart from its list; the toolkit's copies the
-// current entry into the field whenever the list changes, so the field is put back afterwards.
-template <typename Change>
-int KeepingField(QComboBox* combo, Change change) {
+void ControlHost::SetComboList(int id, std::span<const std::string> entries) {
+    auto* combo = host().ControlAs<QComboBox>(id);
     if (!combo)
-        return -1;
+        return;
+    // The window system's combo box keeps its field apart from its list; the toolkit's copies the
+    // current entry into the field whenever the list changes, so the field is put back afterwards.
     const QString field = combo->currentText();
-    const int result = change();
+    QStringList items;
+    for (const std::string& entry : entries)
+        items << ToQt(entry);
+    combo->clear();
+    combo->addItems(items);
     combo->setCurrentIndex(-1);
     combo->setEditText(field);
-    return result;
-}
-
-}  // namespace
-
-int ControlHost::ComboAddString(int id, std::string_view text) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    return KeepingField(combo, [&] {
-        combo->addItem(ToQt(text));
-        return combo->count() - 1;
-    });
-}
-
-int ControlHost::ComboInsertString(int id, int index, std::string_view text) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    if (combo && (index < -1 || index > combo->count()))
-        return -1;
-    return KeepingField(combo, [&] {
-        const int at = index < 0 ? combo->count() : index;
-        combo->insertItem(at, ToQt(text));
-        return at;
-    });
-}
-
-int ControlHost::ComboDeleteString(int id, int index) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    if (!combo || index < 0 || index >= combo->count())
-        return -1;
-    return KeepingField(combo, [&] {
-        combo->removeItem(index);
-        return combo->count();
-    });
-}
-
-int ControlHost::ComboFindStringExact(int id, int startAfter, std::string_view text) const {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    if (!combo)
-        return -1;
-    const int count = combo->count();
-    const QString wanted = ToQt(text);
-    const int start = (startAfter < 0 || startAfter >= count) ? 0 : startAfter + 1;
-    for (int step = 0; step < count; ++step) {
-        const int i = (start + step) % count;
-        if (combo->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
 }
 
 int ControlHost::ComboSetCurSel(int id, int index) {
@@ -465,26 +429,6 @@ int ControlHost::ComboSetCurSel(int id, int index) {
     }
     combo->setCurrentIndex(index);
     return index;
-}
-
-void ControlHost::ComboResetContent(int id) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    KeepingField(combo, [&] {
-        combo->clear();
-        return 0;
-    });
-}
-
-int ControlHost::ComboGetCount(int id) const {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    return combo ? combo->count() : 0;
-}
-
-std::string ControlHost::ComboGetLBText(int id, int index) const {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    if (!combo || index < 0 || index >= combo->count())
-        return {};
-    return FromQt(combo->itemText(index));
 }
 
 ListBox ControlHost::GetListBox(int id) const {

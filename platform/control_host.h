@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dialog_template.h"
 #include "platform/list_box.h"
@@ -44,20 +46,12 @@ class ControlHost {
     // The checked radio button with an ID in first..last, or 0.
     int GetCheckedRadioButton(int first, int last) const;
 
-    // The list of a combo box. Changing the list never changes the text of its field; indices
-    // are 0-based, -1 means "none" or "at the end" as in the window system's messages.
-    int ComboAddString(int id, std::string_view text);
-    int ComboInsertString(int id, int index, std::string_view text);
-    // Returns the number of entries left, or -1 for a bad index.
-    int ComboDeleteString(int id, int index);
-    // Search for an entry equal to text, letter case ignored, beginning after startAfter (-1: from
-    // the top) and wrapping round; -1 when none.
-    int ComboFindStringExact(int id, int startAfter, std::string_view text) const;
+    // The list of a combo box, top to bottom. Changing the list never changes the text of its
+    // field, and leaves no entry selected.
+    std::vector<std::string> GetComboList(int id) const;
+    void SetComboList(int id, std::span<const std::string> entries);
     // Selects the entry and shows it in the field; -1 clears the selection and the field.
     int ComboSetCurSel(int id, int index);
-    void ComboResetContent(int id);
-    int ComboGetCount(int id) const;
-    std::string ComboGetLBText(int id, int index) const;
 
     // The owner-drawn list box with that ID; an invalid handle when there is none.
     ListBox GetListBox(int id) const;

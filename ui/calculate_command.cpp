@@ -1,7 +1,11 @@
 // The Calculate Formula command: one calculation from the formula field to the mass field and
 // the result list, with the window locked and the Display button standing in as STOP.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/calculation_pipeline.h"
 #include "ui/main_frame.h"
@@ -41,6 +45,11 @@ class PumpInstallation {
     PumpInstallation(const PumpInstallation&) = delete;
     PumpInstallation& operator=(const PumpInstallation&) = delete;
 };
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
 
 }  // namespace
 
@@ -141,17 +150,21 @@ void CVdView::UnlockInterface() {
 }
 
 void CVdView::ApplyHistoryRule(const std::string& formula) {
-    platform::FormView& form = *m_form;
-    const int found = form.ComboFindStringExact(IDC_FORMULA, -1, formula);
-    if (found >= 0) {
-        form.ComboDeleteString(IDC_FORMULA, found);
-        form.ComboInsertString(IDC_FORMULA, 0, formula);
-        form.ComboSetCurSel(IDC_FORMULA, 0);
-        return;
-    }
-    if (form.ComboGetCount(IDC_FORMULA) >= kHistoryEntries)
-        form.ComboDeleteString(IDC_FORMULA, kHistoryEntries - 1);
-    form.ComboInsertString(IDC_FORMULA, 0, formula);
+    std::vector<std::string> history = m_form->GetComboList(IDC_FORMULA);
+    const auto found = std::find_if(history.begin(), history.end(), [&](const std::string& entry) {
+        return EqualIgnoringCase(entry, formula);
+    });
+    // A formula already there moves to the top and is shown selected; a new one pushes the
+    // oldest entry out of a full list.
+    const bool known = found != history.end();
+    if (known)
+        history.erase(found);
+    else if (history.size() >= static_cast<std::size_t>(kHistoryEntries))
+        history.pop_back();
+    history.insert(history.begin(), formula);
+    m_form->SetComboList(IDC_FORMULA, history);
+    if (known)
+        m_form->ComboSetCurSel(IDC_FORMULA, 0);
 }
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/calculation_pipeline.h"
 #include "ui/form_template.h"
@@ -119,6 +121,7 @@ void CVdView::OnInitialUpdate() {
 }
 
 void CVdView::LoadHistory() {
+    std::vector<std::string> history;
     for (int i = 0; i < kHistoryEntries; ++i) {
         std::string entry = m_app.GetProfileString(kHistorySection, HistoryKey(i), "");
         if (entry.empty())
@@ -126,9 +129,10 @@ void CVdView::LoadHistory() {
         // Only what the formula field can read back whole goes into its list.
         if (entry.size() > kMaxFormulaText)
             entry.resize(kMaxFormulaText);
-        m_form->ComboAddString(IDC_FORMULA, entry);
-        m_bHistoryPresent = true;
+        history.push_back(std::move(entry));
     }
+    m_form->SetComboList(IDC_FORMULA, history);
+    m_bHistoryPresent = !history.empty();
 }
 
 void CVdView::LoadCalcMode() {
@@ -241,11 +245,11 @@ void CVdView::OnUserSymbols() {
 void CVdView::OnDestroy() {
     m_app.WriteProfileInt(kOptionsSection, kMassOrIsotopeKey,
                           m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE));
-    const int count = m_form->ComboGetCount(IDC_FORMULA);
+    const std::vector<std::string> history = m_form->GetComboList(IDC_FORMULA);
     for (int i = 0; i < kHistoryEntries; ++i) {
-        const std::string entry =
-            i < count ? m_form->ComboGetLBText(IDC_FORMULA, i) : std::string();
-        m_app.WriteProfileString(kHistorySection, HistoryKey(i), entry);
+        const std::size_t slot = static_cast<std::size_t>(i);
+        m_app.WriteProfileString(kHistorySection, HistoryKey(i),
+                                 slot < history.size() ? history[slot] : std::string());
     }
     m_pIsotopeTables.reset();
 }

@@ -22,7 +22,7 @@ void CVdView::OnClearFormula() {
 
 void CVdView::OnDeleteHistory() {
     OnClearFormula();
-    m_form->ComboResetContent(IDC_FORMULA);
+    m_form->SetComboList(IDC_FORMULA, {});
     m_bHistoryPresent = false;
 }
 

@@ -229,7 +229,7 @@ TEST(Shortcuts, EnterInTheFormulaFieldCalculatesWhenAllowed) {
     platform::test::PressKey(form, "Return");
     EXPECT_EQ(log.ran, std::vector<int>{ID_COMMANDS_CALCULATE});
     // The field never saw Enter: nothing was added to its list.
-    EXPECT_EQ(form.ComboGetCount(IDC_FORMULA), 1);
+    EXPECT_EQ(form.GetComboList(IDC_FORMULA).size(), 1u);
     EXPECT_EQ(form.GetText(IDC_FORMULA), "CuSO4");
 }
 

@@ -105,12 +105,7 @@ class RunningProgram {
             rows.push_back(list.GetText(i));
         return rows;
     }
-    std::vector<std::string> History() {
-        std::vector<std::string> entries;
-        for (int i = 0; i < Form().ComboGetCount(ui::IDC_FORMULA); ++i)
-            entries.push_back(Form().ComboGetLBText(ui::IDC_FORMULA, i));
-        return entries;
-    }
+    std::vector<std::string> History() { return Form().GetComboList(ui::IDC_FORMULA); }
     // Lets posted commands run, and the commands that they post in turn: a post made while a
     // posted command runs is delivered at the next pass of the message loop.
     void HandlePosted() {

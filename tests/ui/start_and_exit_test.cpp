@@ -41,7 +41,7 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     EXPECT_FALSE(form.GetCheck(IDC_EXACT));
     EXPECT_EQ(form.GetText(IDC_MASS_LABEL), "Mol Mass:");
     EXPECT_EQ(form.GetText(IDC_FORMULA), "");
-    EXPECT_EQ(form.ComboGetCount(IDC_FORMULA), 0);
+    EXPECT_TRUE(form.GetComboList(IDC_FORMULA).empty());
     EXPECT_EQ(form.GetText(IDC_MASS), "");
     EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
     EXPECT_FALSE(form.IsEnabled(IDC_PROGRESS));
@@ -160,10 +160,7 @@ TEST(StartAndExit, HistoryAndModesAreReadAtStartAndWrittenAtExit) {
             RunningProgram program(profile.path);
             platform::FormView& form = program.Form();
             platform::FrameWindow& frame = program.Frame();
-            std::vector<std::string> shown;
-            for (int i = 0; i < form.ComboGetCount(IDC_FORMULA); ++i)
-                shown.push_back(form.ComboGetLBText(IDC_FORMULA, i));
-            EXPECT_EQ(shown, c.shown);
+            EXPECT_EQ(form.GetComboList(IDC_FORMULA), c.shown);
             EXPECT_EQ(form.GetText(IDC_FORMULA), "");
             EXPECT_EQ(program.View().m_bHistoryPresent, !c.shown.empty());
             EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), c.radio);
