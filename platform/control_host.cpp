@@ -19,16 +19,10 @@
 
 #include "platform/control_host_impl.h"
 #include "platform/list_box_factory.h"
+#include "platform/surface_impl.h"
 
 namespace platform {
 namespace {
-
-int MulDiv(int value, int numerator, int denominator) {
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                         : (product - half) / denominator);
-}
 
 // Check boxes and radio buttons whose state only the program sets: a click reports itself but
 // leaves the mark alone.
