@@ -44,6 +44,22 @@ struct CommandLog {
     }
 };
 
+// The running program with the test standing in for every command's handler.
+class StandIns : public ::testing::Test {
+  protected:
+    StandIns() { log.Install(frame); }
+
+    ScratchProfile profile;
+    RunningProgram program{profile.path};
+    platform::FrameWindow& frame = program.Frame();
+    platform::FormView& form = program.Form();
+    CommandLog log;
+};
+
+class Shortcuts : public StandIns {};
+class Commands : public StandIns {};
+class MenuRules : public StandIns {};
+
 TEST(MainMenu, TheBarItsItemsAndTheirShortcutTexts) {
     ScratchProfile profile;
     RunningProgram program(profile.path);
@@ -87,12 +103,7 @@ TEST(MainMenu, TheBarItsItemsAndTheirShortcutTexts) {
     }
 }
 
-TEST(MainMenu, ItemsAreGreyedByTheirRulesWhenTheMenuDropsDown) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    platform::FrameWindow& frame = program.Frame();
-    CommandLog log;
-    log.Install(frame);
+TEST_F(MenuRules, ItemsAreGreyedByTheirRulesWhenTheMenuDropsDown) {
     frame.Commands().Remove(ID_COMMANDS_CLEAR);  // a command nobody handles is greyed
 
     log.enabled = false;
@@ -170,7 +181,7 @@ const ShortcutCase kShortcutCases[] = {
 constexpr const char* kIsotopeProfile =
     "[Options]\r\nMassOrIsotope=1019\r\n[History]\r\n0=NaCl\r\n";
 
-TEST(Shortcuts, EachKeyDoesItsCommandFromTheFormulaField) {
+TEST(ShortcutKeys, EachDoesItsCommandFromTheFormulaField) {
     for (const ShortcutCase& c : kShortcutCases) {
         SCOPED_TRACE(c.keys);
         ScratchProfile profile;
@@ -197,12 +208,7 @@ TEST(Shortcuts, EachKeyDoesItsCommandFromTheFormulaField) {
     }
 }
 
-TEST(Shortcuts, KeysWithoutAShortcutBelongToTheField) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    CommandLog log;
-    log.Install(program.Frame());
-    platform::FormView& form = program.Form();
+TEST_F(Shortcuts, KeysWithoutAShortcutBelongToTheField) {
     platform::test::TypeText(form, IDC_FORMULA, "H2O");
     platform::test::PressKey(form, "Left");
     platform::test::PressKey(form, "Backspace");
@@ -212,13 +218,9 @@ TEST(Shortcuts, KeysWithoutAShortcutBelongToTheField) {
     EXPECT_TRUE(log.ran.empty());
 }
 
-TEST(Shortcuts, EnterInTheFormulaFieldCalculatesWhenAllowed) {
-    ScratchProfile profile;
-    profile.Write("[History]\r\n0=NaCl\r\n");
-    RunningProgram program(profile.path);
-    CommandLog log;
-    log.Install(program.Frame());
-    platform::FormView& form = program.Form();
+TEST_F(Shortcuts, EnterInTheFormulaFieldCalculatesWhenAllowed) {
+    const std::string history[] = {"NaCl"};
+    form.SetComboList(IDC_FORMULA, history);
     platform::test::TypeText(form, IDC_FORMULA, "CuSO4");
     EXPECT_EQ(form.GetText(IDC_FORMULA), "CuSO4");
 
@@ -233,12 +235,7 @@ TEST(Shortcuts, EnterInTheFormulaFieldCalculatesWhenAllowed) {
     EXPECT_EQ(form.GetText(IDC_FORMULA), "CuSO4");
 }
 
-TEST(Shortcuts, CtrlCCopiesTheResultsNotTheFieldsSelection) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    CommandLog log;
-    log.Install(program.Frame());
-    platform::FormView& form = program.Form();
+TEST_F(Shortcuts, CtrlCCopiesTheResultsNotTheFieldsSelection) {
     platform::test::TypeText(form, IDC_FORMULA, "H2O");
     platform::test::PressKey(form, "Ctrl+A");  // the field selects all its text
     ASSERT_TRUE(platform::SetClipboardText("before"));
@@ -256,13 +253,7 @@ TEST(Shortcuts, CtrlCCopiesTheResultsNotTheFieldsSelection) {
     EXPECT_EQ(form.GetText(IDC_FORMULA), "");
 }
 
-TEST(Commands, APostedCommandRunsLaterIfItsRuleStillAllowsIt) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    platform::FrameWindow& frame = program.Frame();
-    CommandLog log;
-    log.Install(frame);
-
+TEST_F(Commands, APostedCommandRunsLaterIfItsRuleStillAllowsIt) {
     frame.PostCommand(ID_COMMANDS_CALCULATE);
     EXPECT_TRUE(log.ran.empty());
     program.Platform().PumpMessages();
@@ -275,12 +266,7 @@ TEST(Commands, APostedCommandRunsLaterIfItsRuleStillAllowsIt) {
     EXPECT_TRUE(log.ran.empty());
 }
 
-TEST(Commands, ACommandStillWaitingWhenTheWindowGoesIsDropped) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    platform::FrameWindow& frame = program.Frame();
-    CommandLog log;
-    log.Install(frame);
+TEST_F(Commands, ACommandStillWaitingWhenTheWindowGoesIsDropped) {
     frame.PostCommand(ID_COMMANDS_CALCULATE);
     program.Exit();
     EXPECT_TRUE(log.ran.empty());
@@ -288,13 +274,7 @@ TEST(Commands, ACommandStillWaitingWhenTheWindowGoesIsDropped) {
 
 // While a long computation lets waiting messages through, keys reach the controls untranslated,
 // so no shortcut can start a command in the middle of it.
-TEST(Commands, PumpingMessagesTranslatesNoShortcut) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    platform::FrameWindow& frame = program.Frame();
-    platform::FormView& form = program.Form();
-    CommandLog log;
-    log.Install(frame);
+TEST_F(Commands, PumpingMessagesTranslatesNoShortcut) {
     constexpr int kLongComputation = 40000;
     frame.Commands().Add(kLongComputation, [&] {
         for (const ShortcutCase& c : kShortcutCases)
