@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QEventLoop>
 
-#include "platform/control_host_impl.h"
 #include "platform/frame_window_impl.h"
+#include "platform/qt_text.h"
 
 namespace platform {
 namespace {

@@ -15,9 +15,9 @@
 #include <map>
 
 #include "platform/application.h"
-#include "platform/control_host_impl.h"
 #include "platform/form_view.h"
 #include "platform/frame_window_impl.h"
+#include "platform/qt_text.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "platform/control_host_impl.h"
+#include "platform/qt_text.h"
 
 namespace platform {
 namespace {

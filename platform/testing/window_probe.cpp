@@ -1,6 +1,8 @@
 #include "platform/testing/window_probe.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 
@@ -69,6 +71,11 @@ Color PixelAt(const Dialog& dialog, Point client) {
     if (!widget)
         return kBlack;
     return PixelOf(widget->grab().toImage(), client.x, client.y);
+}
+
+std::string GetClipboardText() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? FromQt(clipboard->text()) : std::string();
 }
 
 Color PixelAt(const ImageSurface& image, int x, int y) {

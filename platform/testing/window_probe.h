@@ -27,6 +27,9 @@ bool IsShown(const Dialog& dialog);
 // A pixel of the client area as the user sees it, controls included.
 Color PixelAt(const Dialog& dialog, Point client);
 
+// The clipboard's text as another program pastes it.
+std::string GetClipboardText();
+
 // Ends pending painting first, so the pixels are those drawn so far.
 Color PixelAt(const ImageSurface& image, int x, int y);
 bool SavePng(const ImageSurface& image, const std::string& path);

@@ -162,7 +162,7 @@ const ShortcutCase kShortcutCases[] = {
      }},
     {"Ctrl+C", nullptr,
      [](RunningProgram&) {
-         EXPECT_EQ(platform::GetClipboardText().rfind("Formula: H2O\r\nMass No.: ", 0), 0u);
+         EXPECT_EQ(platform::test::GetClipboardText().rfind("Formula: H2O\r\nMass No.: ", 0), 0u);
      }},
     {"Ctrl+S", "ISOTOPE DISTRIBUTION DIAGRAM", nullptr},
     {"Ctrl+Del", nullptr,
@@ -203,7 +203,7 @@ TEST(ShortcutKeys, EachDoesItsCommandFromTheFormulaField) {
         if (c.check)
             c.check(program);
         if (std::string_view(c.keys) != "Ctrl+C") {
-            EXPECT_EQ(platform::GetClipboardText(), "before");
+            EXPECT_EQ(platform::test::GetClipboardText(), "before");
         }
     }
 }
@@ -245,11 +245,11 @@ TEST_F(Shortcuts, CtrlCCopiesTheResultsNotTheFieldsSelection) {
         log.ran.clear();
         platform::test::PressKey(form, "Ctrl+C");
         EXPECT_EQ(log.ran, enabled ? std::vector<int>{ID_COMMANDS_COPY} : std::vector<int>{});
-        EXPECT_EQ(platform::GetClipboardText(), "before");
+        EXPECT_EQ(platform::test::GetClipboardText(), "before");
     }
     // Ctrl+X is no shortcut: the field cuts its selection, which Ctrl+A had made.
     platform::test::PressKey(form, "Ctrl+X");
-    EXPECT_EQ(platform::GetClipboardText(), "H2O");
+    EXPECT_EQ(platform::test::GetClipboardText(), "H2O");
     EXPECT_EQ(form.GetText(IDC_FORMULA), "");
 }
 

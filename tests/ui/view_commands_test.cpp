@@ -251,12 +251,12 @@ TEST(CopyResults, TheClipboardTextOfEachMode) {
         ASSERT_TRUE(platform::SetClipboardText("before"));
         // Nothing to copy yet: the clipboard keeps what it held.
         platform::test::PressKey(program.Form(), "Ctrl+C");
-        EXPECT_EQ(platform::GetClipboardText(), "before");
+        EXPECT_EQ(platform::test::GetClipboardText(), "before");
 
         program.Calculate(c.formula);
         ASSERT_TRUE(program.messages.empty()) << program.messages[0].text;
         platform::test::PressKey(program.Form(), "Ctrl+C");
-        EXPECT_EQ(platform::GetClipboardText(), c.text);
+        EXPECT_EQ(platform::test::GetClipboardText(), c.text);
     }
 }
 
