@@ -4,7 +4,6 @@
 // the way to them, not what they do.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,21 +144,23 @@ TEST(MainMenu, AStandInBarLocksTheMenuAndTheMarksComeBack) {
 }
 
 // What each shortcut does with the focus in the formula field, after an isotope calculation of
-// "H2O" with "NaCl" in the history: the keys act on the results and the formula, not on the text
-// of the field.
+// "H2O" with "NaCl" in the history (for the Enter keys, with "H2O" only typed): the keys act on
+// the results and the formula, not on the text of the field.
 struct ShortcutCase {
     const char* keys;
     // The dialog the key opens, which the test closes; none for a key that opens nothing.
     const char* dialog;
-    std::function<void(RunningProgram&)> check;
+    void (*check)(RunningProgram&);
 };
 
+void CheckCalculated(RunningProgram& p) {
+    EXPECT_EQ(p.Form().GetText(IDC_MASS), "18");
+    EXPECT_EQ(p.History(), (std::vector<std::string>{"H2O", "NaCl"}));
+}
+
 const ShortcutCase kShortcutCases[] = {
-    {"Return", nullptr,
-     [](RunningProgram& p) {
-         EXPECT_EQ(p.Form().GetText(IDC_MASS), "18");
-         EXPECT_EQ(p.History(), (std::vector<std::string>{"H2O", "NaCl"}));
-     }},
+    {"Return", nullptr, CheckCalculated},
+    {"Num+Enter", nullptr, CheckCalculated},
     {"Ctrl+C", nullptr,
      [](RunningProgram&) {
          EXPECT_EQ(platform::test::GetClipboardText().rfind("Formula: H2O\r\nMass No.: ", 0), 0u);
@@ -187,7 +188,7 @@ TEST(ShortcutKeys, EachDoesItsCommandFromTheFormulaField) {
         ScratchProfile profile;
         profile.Write(kIsotopeProfile);
         RunningProgram program(profile.path);
-        if (std::string_view(c.keys) == "Return")
+        if (c.check == CheckCalculated)
             program.TypeFormula("H2O");
         else
             program.Calculate("H2O");
