@@ -80,7 +80,6 @@ class COwnerDrawListBox {
 
 // How a row's text is drawn in a rectangle: one line, centred vertically, "&" as itself,
 // clipped to the rectangle.
-inline constexpr unsigned kRowTextFormat =
-    platform::kDtSingleLine | platform::kDtVCenter | platform::kDtNoPrefix;
+inline constexpr unsigned kRowTextFormat = platform::kDtVCenter;
 
 }  // namespace controls

@@ -249,7 +249,7 @@ void ListBoxWidget::DrawDefault(const DrawItemRequest& request) {
     s.SetBkMode(BkMode::Transparent);
     Rect text = request.rect;
     text.left += 2;
-    s.DrawText(m_rows[request.row], text, kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
+    s.DrawText(m_rows[request.row], text, kDtLeft | kDtVCenter);
     if (request.focused)
         s.DrawFocusRect(request.rect);
 }

@@ -16,8 +16,7 @@ using platform::Color;
 using platform::Rect;
 using platform::SysColor;
 
-constexpr unsigned kRowFormat =
-    platform::kDtSingleLine | platform::kDtVCenter | platform::kDtNoPrefix;
+constexpr unsigned kRowFormat = platform::kDtVCenter;
 
 struct Units {
     int u;  // average character width of the screen font

@@ -69,8 +69,7 @@ const platform::FontDesc kFormFont{"Sans Serif", 11, 400, false};
 int InkWidthUnclipped(const std::string& text) {
     ImageSurface s(300, 40);
     s.SelectFont(kFormFont);
-    s.DrawText(text, {10, 0, 290, 40},
-               platform::kDtLeft | platform::kDtSingleLine | platform::kDtVCenter);
+    s.DrawText(text, {10, 0, 290, 40}, platform::kDtLeft | platform::kDtVCenter);
     auto span = InkSpan(s, 0, 40, 0, 300, platform::kWhite);
     return span.second - span.first + 1;
 }

@@ -130,7 +130,7 @@ TEST(SurfaceText, VerticalAlignmentTopBaselineBottom) {
 
 TEST(SurfaceText, DrawTextAlignsAndClipsToItsRectangle) {
     const platform::Rect box{50, 10, 150, 40};
-    const unsigned single = platform::kDtSingleLine | platform::kDtVCenter | platform::kDtNoPrefix;
+    const unsigned vcenter = platform::kDtVCenter;
     struct Case {
         unsigned format;
         const char* text;
@@ -145,7 +145,7 @@ TEST(SurfaceText, DrawTextAlignsAndClipsToItsRectangle) {
     for (const Case& c : cases) {
         ImageSurface s(200, 50);
         s.SetBkMode(platform::BkMode::Transparent);
-        s.DrawText(c.text, box, c.format | single);
+        s.DrawText(c.text, box, c.format | vcenter);
         std::vector<int> ink = InkColumns(s, 0, 50);
         ASSERT_FALSE(ink.empty()) << c.text;
         EXPECT_GE(ink.front(), box.left) << c.text << " " << c.format;
@@ -156,7 +156,7 @@ TEST(SurfaceText, DrawTextAlignsAndClipsToItsRectangle) {
 TEST(SurfaceText, AmpersandIsDrawnNotTakenAsPrefix) {
     ImageSurface plain(200, 40), amp(200, 40);
     const platform::Rect box{0, 0, 200, 40};
-    const unsigned format = platform::kDtSingleLine | platform::kDtVCenter | platform::kDtNoPrefix;
+    const unsigned format = platform::kDtVCenter;
     plain.DrawText("AB", box, format);
     amp.DrawText("A&B", box, format);
     EXPECT_GT(InkColumns(amp, 0, 40).back(), InkColumns(plain, 0, 40).back());
