@@ -412,17 +412,14 @@ void ControlHost::SetComboList(int id, std::span<const std::string> entries) {
     combo->setEditText(field);
 }
 
-int ControlHost::ComboSetCurSel(int id, int index) {
+void ControlHost::SelectComboEntry(int id, int index) {
     auto* combo = host().ControlAs<QComboBox>(id);
     if (!combo)
-        return -1;
-    if (index < 0 || index >= combo->count()) {
-        combo->setCurrentIndex(-1);
+        return;
+    const bool inList = index >= 0 && index < combo->count();
+    combo->setCurrentIndex(inList ? index : -1);
+    if (!inList)
         combo->setEditText(QString());
-        return -1;
-    }
-    combo->setCurrentIndex(index);
-    return index;
 }
 
 ListBox ControlHost::GetListBox(int id) const {

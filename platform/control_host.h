@@ -50,8 +50,9 @@ class ControlHost {
     // field, and leaves no entry selected.
     std::vector<std::string> GetComboList(int id) const;
     void SetComboList(int id, std::span<const std::string> entries);
-    // Selects the entry and shows it in the field; -1 clears the selection and the field.
-    int ComboSetCurSel(int id, int index);
+    // Selects the entry and shows it in the field; an index outside the list clears the
+    // selection and the field.
+    void SelectComboEntry(int id, int index);
 
     // The owner-drawn list box with that ID; an invalid handle when there is none.
     ListBox GetListBox(int id) const;

@@ -164,7 +164,7 @@ void CVdView::ApplyHistoryRule(const std::string& formula) {
     history.insert(history.begin(), formula);
     m_form->SetComboList(IDC_FORMULA, history);
     if (known)
-        m_form->ComboSetCurSel(IDC_FORMULA, 0);
+        m_form->SelectComboEntry(IDC_FORMULA, 0);
 }
 
 }  // namespace ui
