@@ -3,6 +3,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/frame_window_impl.h"
 #include "platform/qt_text.h"
@@ -13,6 +20,78 @@ namespace {
 int g_argc = 1;
 char g_programName[] = "valdron";
 char* g_argv[] = {g_programName, nullptr};
+
+constexpr const char* kRunWithoutDisplay =
+    "To run it without a screen, start a virtual display and a window manager first:\n"
+    "    Xvfb :99 -screen 0 1024x768x24 & export DISPLAY=:99\n"
+    "    openbox &\n"
+    "and start it again (see \"Seeing the window without a display\" in the README).\n";
+
+// What the toolkit says while it comes up is held back: when it finds no display it ends the
+// process with an abort, after advice to reinstall the program that does not apply.
+struct HeldMessage {
+    QtMsgType type;
+    // The context's strings point into the program's constant data.
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+
+QtMessageHandler g_previousHandler = nullptr;
+std::vector<HeldMessage>* g_heldMessages = nullptr;
+
+void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        g_heldMessages->push_back(HeldMessage{type, context.file, context.line, context.function,
+                                              context.category, message});
+        return;
+    }
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "%s: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n",
+                     g_programName);
+    } else {
+        std::fprintf(
+            stderr, "%s: the display \"%s\" could not be opened.\n", g_programName,
+            display.isEmpty() ? qgetenv("WAYLAND_DISPLAY").constData() : display.constData());
+    }
+    std::fputs(kRunWithoutDisplay, stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+std::unique_ptr<QApplication> StartToolkit() {
+    std::vector<HeldMessage> held;
+    g_heldMessages = &held;
+    g_previousHandler = qInstallMessageHandler(HoldOrExit);
+    auto app = std::make_unique<QApplication>(g_argc, g_argv);
+    qInstallMessageHandler(g_previousHandler);
+    g_heldMessages = nullptr;
+    for (const HeldMessage& m : held)
+        qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category),
+                          m.text);
+    return app;
+}
+
+// The keyboard focus shows as the dotted rectangle that the lists draw round their focused row,
+// on every control that takes the focus; the toolkit's own mark is a faint tint.
+class DottedFocusStyle : public QProxyStyle {
+  public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_FrameFocusRect)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setBrush(Qt::NoBrush);
+        painter->setPen(QPen(option->palette.color(QPalette::WindowText), 1, Qt::DotLine));
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
 
 }  // namespace
 
@@ -30,9 +109,12 @@ struct Application::Impl {
 
 Application::Application() : m_impl(std::make_unique<Impl>()) {
     if (!QApplication::instance())
-        m_impl->owned = std::make_unique<QApplication>(g_argc, g_argv);
+        m_impl->owned = StartToolkit();
     // The main window's destruction ends the run, not the last window closing.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!dynamic_cast<DottedFocusStyle*>(QApplication::style()))
+        QApplication::setStyle(new DottedFocusStyle);
+    QApplication::setWindowIcon(detail::ProgramIcon());
     m_impl->prompts = MakeNativePrompts();
     m_impl->shortcuts = std::make_unique<QActionGroup>(nullptr);
     m_impl->shortcuts->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);

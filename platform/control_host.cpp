@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -14,8 +15,11 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/control_host_impl.h"
 #include "platform/list_box_factory.h"
@@ -202,8 +206,8 @@ void GiveLabelsTheirBuddies(const std::vector<QPointer<QWidget>>& order) {
 
 QFont DialogFont(const DialogTemplate& dialog) {
     // The sans-serif dialog font of the original platform is not on Linux desktops; the desktop's
-    // own sans-serif face stands in, at the template's size.
-    QFont font(QStringLiteral("Sans Serif"));
+    // own face stands in, at the template's size.
+    QFont font(QApplication::font().family());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(dialog.pointSize > 0 ? dialog.pointSize : 8);
     return font;
@@ -213,30 +217,71 @@ DialogUnits DialogUnits::ForFont(const QFont& font) {
     const QFontMetrics metrics(font);
     const int alphabetWidth = metrics.horizontalAdvance(
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    // The average of the 52 letters, rounded, as the window system measures dialog fonts.
-    return DialogUnits{(alphabetWidth / 26 + 1) / 2, metrics.height()};
+    // The average of the 52 letters, rounded, as the window system measures dialog fonts. The
+    // height is rounded up from the face's own, as the toolkit measures a line of text, so that
+    // a label one unit high keeps its descenders.
+    const int height = static_cast<int>(std::ceil(QFontMetricsF(font).height()));
+    return DialogUnits{(alphabetWidth / 26 + 1) / 2 * kFraction, height};
 }
 
 int DialogUnits::X(int units) const {
-    return MulDiv(units, baseX, 4);
+    return MulDiv(units, baseX, 4 * kFraction);
 }
 int DialogUnits::Y(int units) const {
     return MulDiv(units, baseY, 8);
 }
+
+void DialogUnits::Reach(int units, int pixels) {
+    if (units <= 0 || X(units) >= pixels)
+        return;
+    const long long needed = (4LL * kFraction * pixels + units - 1) / units;
+    baseX = static_cast<int>(needed);
+}
+
+namespace {
+
+// The pixels a control needs across to show its whole text where the style puts it: the text
+// itself and what the style draws beside it (an indicator, a button's frame); 0 for no text.
+int WidthForText(QWidget* control) {
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text().isEmpty() ? 0 : label->sizeHint().width();
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button || button->text().isEmpty())
+        return 0;
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+        return button->sizeHint().width();
+    auto* push = static_cast<QPushButton*>(button);
+    QStyleOptionButton option;
+    option.initFrom(push);
+    option.rect = QRect(0, 0, 1000, 100);
+    if (push->autoDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    if (push->isDefault())
+        option.features |= QStyleOptionButton::DefaultButton;
+    const QRect contents =
+        push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+    const int text = push->fontMetrics().size(Qt::TextShowMnemonic, push->text()).width();
+    return text + option.rect.width() - contents.width();
+}
+
+}  // namespace
 
 ControlHost::Impl::~Impl() {
     delete root.data();
 }
 
 void ControlHost::Impl::Build(QWidget* widget, const DialogTemplate& dialog) {
+    Build(widget, dialog, DialogFont(dialog));
+}
+
+void ControlHost::Impl::Build(QWidget* widget, const DialogTemplate& dialog, const QFont& font) {
     root = widget;
-    const QFont font = DialogFont(dialog);
     widget->setFont(font);
     units = DialogUnits::ForFont(font);
-    widget->setFixedSize(units.X(dialog.cx), units.Y(dialog.cy));
     for (const ControlTemplate& c : dialog.controls) {
         QWidget* control = CreateControl(c);
         m_tabOrder.emplace_back(control);
+        m_templates.push_back(&c);
         if (c.id != kNoControlId) {
             controls[c.id] = control;
             ConnectNotifications(c.id, control);
@@ -245,6 +290,16 @@ void ControlHost::Impl::Build(QWidget* widget, const DialogTemplate& dialog) {
     for (std::size_t i = 1; i < m_tabOrder.size(); ++i)
         QWidget::setTabOrder(m_tabOrder[i - 1], m_tabOrder[i]);
     GiveLabelsTheirBuddies(m_tabOrder);
+    // This desktop's faces run wider against their average letter than the template's font
+    // did, and its indicators and button frames take more room: the horizontal unit grows until
+    // every text fits, so that the whole template widens alike and keeps its proportions.
+    for (std::size_t i = 0; i < m_tabOrder.size(); ++i) {
+        if (!(m_templates[i]->style & kOwnerDraw))
+            units.Reach(m_templates[i]->cx, WidthForText(m_tabOrder[i]));
+    }
+    widget->setFixedSize(units.X(dialog.cx), units.Y(dialog.cy));
+    for (std::size_t i = 0; i < m_tabOrder.size(); ++i)
+        Place(*m_templates[i], m_tabOrder[i]);
 }
 
 QWidget* ControlHost::Impl::CreateControl(const ControlTemplate& c) {
@@ -256,6 +311,13 @@ QWidget* ControlHost::Impl::CreateControl(const ControlTemplate& c) {
     } else {
         widget->setFocusPolicy((c.style & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
     }
+    widget->setEnabled((c.style & kDisabled) == 0);
+    if (c.style & kHidden)
+        widget->hide();
+    return widget;
+}
+
+void ControlHost::Impl::Place(const ControlTemplate& c, QWidget* widget) {
     int height = units.Y(c.cy);
     if (c.kind == ControlKind::ComboBox) {
         // The template's height includes the dropped-down list; the field keeps its natural height.
@@ -265,10 +327,6 @@ QWidget* ControlHost::Impl::CreateControl(const ControlTemplate& c) {
         height = fieldHeight;
     }
     widget->setGeometry(units.X(c.x), units.Y(c.y), units.X(c.cx), height);
-    widget->setEnabled((c.style & kDisabled) == 0);
-    if (c.style & kHidden)
-        widget->hide();
-    return widget;
 }
 
 void ControlHost::Impl::ConnectNotifications(int id, QWidget* widget) {

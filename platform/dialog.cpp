@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "platform/application.h"
@@ -104,6 +105,7 @@ std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, QWi
     widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
     widget->setWindowTitle(ToQt(dialog.caption ? dialog.caption : ""));
+    widget->setWindowIcon(detail::ProgramIcon());
     widget->setModal(true);
     impl->Build(widget, dialog);
     return impl;
@@ -201,14 +203,23 @@ void Dialog::CenterWindow() {
     QWidget* widget = m_modal->widget;
     if (!widget)
         return;
-    QRect area;
-    if (QWidget* owner = widget->parentWidget())
-        area = owner->window()->frameGeometry();
-    else if (QScreen* screen = widget->screen())
-        area = screen->availableGeometry();
-    const QSize size = widget->frameGeometry().size();
-    widget->move(area.left() + (area.width() - size.width()) / 2,
+    QWidget* owner = widget->parentWidget() ? widget->parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : widget->screen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    const QRect area = owner ? owner->frameGeometry() : work;
+    // Until the dialog is shown the toolkit knows no frame for it; the owner's is the same kind.
+    QSize size = widget->frameGeometry().size();
+    if (size == widget->size() && owner)
+        size += owner->frameGeometry().size() - owner->size();
+    QPoint place(area.left() + (area.width() - size.width()) / 2,
                  area.top() + (area.height() - size.height()) / 2);
+    // A window manager may leave a window where it is asked to be, even off the screen: the
+    // dialog stays within the work area of its owner's screen, its top left corner first.
+    if (!work.isEmpty()) {
+        place.setX(std::max(work.left(), std::min(place.x(), work.right() + 1 - size.width())));
+        place.setY(std::max(work.top(), std::min(place.y(), work.bottom() + 1 - size.height())));
+    }
+    widget->move(place);
 }
 
 Rect Dialog::GetScreenRect() const {

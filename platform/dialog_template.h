@@ -43,7 +43,8 @@ enum ControlStyle : unsigned {
     kHScroll = 1u << 14,
     kOwnerDrawFixed = 1u << 15,
     kHasStrings = 1u << 16,
-    kHidden = 1u << 17,  // never shown; its rectangle still counts
+    kHidden = 1u << 17,     // never shown; its rectangle still counts
+    kOwnerDraw = 1u << 18,  // push button whose face the program draws; its text is not shown
 };
 
 // Rectangle as left, top, width, height in dialog units.

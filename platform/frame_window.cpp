@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 
@@ -60,15 +61,32 @@ class FrameWidget : public QMainWindow {
 
 }  // namespace
 
-void FrameWindow::Impl::ApplyFlags(bool topmost) {
+Qt::WindowFlags FrameWindow::Impl::Flags() const {
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                            Qt::WindowCloseButtonHint;
+                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
     if (maximizeBox)
         flags |= Qt::WindowMaximizeButtonHint;
+    if (closeEnabled)
+        flags |= Qt::WindowCloseButtonHint;
     if (topmost)
         flags |= Qt::WindowStaysOnTopHint;
-    widget->setWindowFlags(flags);
+    return flags;
+}
+
+void FrameWindow::Impl::ApplyFlags() {
+    const Qt::WindowFlags flags = Flags();
+    if (widget->windowFlags() == flags)
+        return;
+    QWindow* native = widget->windowHandle();
+    if (!native) {
+        widget->setWindowFlags(flags);
+        return;
+    }
+    // The widget's own way of changing its flags hides the window and lets the toolkit make a
+    // new native one, which unmaps and maps again; the hints of the window that is there change
+    // in place instead.
+    widget->overrideWindowFlags(flags);
+    native->setFlags(flags);
 }
 
 QSize FrameWindow::Impl::FrameMargins() const {
@@ -156,7 +174,7 @@ FrameWindow::FrameWindow(Application& app) : m_impl(std::make_unique<Impl>(app))
     menuBar->setStyle(style);
     m_impl->rightEnd = new QAction(menuBar);
     m_impl->rightEnd->setSeparator(true);
-    m_impl->ApplyFlags(false);
+    m_impl->ApplyFlags();
 }
 
 FrameWindow::~FrameWindow() {
@@ -172,7 +190,7 @@ void FrameWindow::SetTitle(std::string_view title) {
 }
 void FrameWindow::SetMaximizeBox(bool present) {
     m_impl->maximizeBox = present;
-    m_impl->ApplyFlags(m_impl->widget->windowFlags() & Qt::WindowStaysOnTopHint);
+    m_impl->ApplyFlags();
 }
 
 void FrameWindow::SetProgramIcon() {
@@ -259,6 +277,8 @@ void FrameWindow::PostCommand(int id) {
 
 void FrameWindow::EnableClose(bool enable) {
     m_impl->closeEnabled = enable;
+    if (m_impl->widget)
+        m_impl->ApplyFlags();
 }
 namespace {
 
@@ -338,12 +358,9 @@ void FrameWindow::FixSize(Size windowSize) {
 void FrameWindow::SetTopmost(bool topmost) {
     if (!m_impl->widget)
         return;
-    const bool wasVisible = m_impl->widget->isVisible();
-    const QPoint position = m_impl->widget->pos();
-    m_impl->ApplyFlags(topmost);
-    // Changing the flags takes the window off the screen; it comes back where it was.
-    m_impl->widget->move(position);
-    if (wasVisible || topmost)
+    m_impl->topmost = topmost;
+    m_impl->ApplyFlags();
+    if (topmost)
         m_impl->widget->show();
 }
 

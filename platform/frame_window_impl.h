@@ -34,12 +34,16 @@ struct FrameWindow::Impl {
     std::function<void()> onDestroy;
     bool maximizeBox = true;
     bool closeEnabled = true;
+    bool topmost = false;
     bool destroyed = false;
     bool lastChoiceRan = false;
 
     explicit Impl(Application& a) : app(a) {}
 
-    void ApplyFlags(bool topmost);
+    // The window manager's hints follow these. Without the close button, a manager that reads
+    // the hint greys Close in the title bar and the window menu; closing is refused either way.
+    Qt::WindowFlags Flags() const;
+    void ApplyFlags();
     QSize FrameMargins() const;
     void ApplyCheck(QAction* action, bool checked);
     // Enables or greys the items of the menu by their rules.

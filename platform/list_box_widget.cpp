@@ -260,6 +260,19 @@ void ListBoxWidget::paintEvent(QPaintEvent*) {
     PainterSurface surface(painter);
     int count = static_cast<int>(m_rows.size());
     bool focused = hasFocus();
+    if (count == 0 && focused) {
+        // An empty list still shows that it has the focus: its owner is asked for the focus
+        // rectangle alone, of row -1, where the first row would be.
+        const Rect first{-ScrollX(), 0, std::max(viewport()->width(), m_extent) - ScrollX(),
+                         m_itemHeight};
+        DrawItemRequest request{surface, first, -1, kOdaFocus, false, true};
+        if (m_draw) {
+            m_draw(request);
+        } else {
+            surface.DrawFocusRect(first);
+        }
+        return;
+    }
     for (int row = TopIndex(); row < count; ++row) {
         Rect rect = ItemRect(row);
         if (rect.top >= viewport()->height())

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QStringList>
 
+#include "platform/frame_window_impl.h"
 #include "platform/qt_text.h"
 
 namespace platform {
@@ -27,16 +30,33 @@ QStringList FilterLines(const std::string& filter) {
     return lines;
 }
 
+// The window a question belongs to: the dialog that is up, else the main window. The active
+// window would not do: while one box closes and the next opens, none is active, and the box
+// would open in the middle of the screen with no owner to take its icon from.
+QWidget* OwnerOfQuestion() {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(w) && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
 class NativePrompts : public Prompts {
   public:
     void ShowMessage(std::string_view caption, std::string_view text) override {
         QMessageBox box(QMessageBox::Warning, ToQt(caption), ToQt(text), QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        OwnerOfQuestion());
+        box.setWindowIcon(detail::ProgramIcon());
         box.exec();
     }
 
     std::optional<std::string> AskSaveAs(const SaveAsRequest& request) override {
-        QFileDialog dialog(QApplication::activeWindow(), ToQt(request.title));
+        QFileDialog dialog(OwnerOfQuestion(), ToQt(request.title));
+        dialog.setWindowIcon(detail::ProgramIcon());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(FilterLines(request.filter));

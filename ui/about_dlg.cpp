@@ -11,7 +11,8 @@ using namespace platform;
 constexpr platform::ControlTemplate kControls[] = {
     {kNoControlId, ControlKind::Static, "V A L D R O N 3 2   v1.60", kAlignCenter, 32, 7, 115, 8},
     // The caption names the pictures; Enter presses it, as the only button of the box.
-    {IDC_ABOUT_PICTURE, ControlKind::PushButton, "VD32", kTabStop | kDefaultButton, 151, 4, 14, 16},
+    {IDC_ABOUT_PICTURE, ControlKind::PushButton, "VD32", kTabStop | kDefaultButton | kOwnerDraw,
+     151, 4, 14, 16},
     {kNoControlId, ControlKind::BlackFrame, "", kStyleNone, 5, 27, 170, 83},
     {kNoControlId, ControlKind::Static, "Copyright (C) 2026 The VALDRON Authors", kAlignCenter, 10,
      47, 160, 8},
@@ -29,6 +30,10 @@ constexpr platform::DialogTemplate kAboutBox{
     kControls};
 
 }  // namespace
+
+const platform::DialogTemplate& CAboutDlg::Template() {
+    return kAboutBox;
+}
 
 CAboutDlg::CAboutDlg(platform::FrameWindow& owner) : m_dialog(kAboutBox, &owner) {
     m_dialog.SetInitHandler([this] { OnInitDialog(); });

@@ -12,6 +12,8 @@ class CAboutDlg {
     explicit CAboutDlg(platform::FrameWindow& owner);
 
     int DoModal();
+    // The dialog template the dialog is built from.
+    static const platform::DialogTemplate& Template();
     platform::Dialog& Window() { return m_dialog; }
 
   private:

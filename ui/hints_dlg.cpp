@@ -65,6 +65,10 @@ constexpr platform::DialogTemplate kHints{
 
 }  // namespace
 
+const platform::DialogTemplate& CHintsDlg::Template() {
+    return kHints;
+}
+
 // The framework's own start is all it needs: centred over the main window, the focus on OK.
 CHintsDlg::CHintsDlg(platform::FrameWindow& owner) : m_dialog(kHints, &owner) {}
 

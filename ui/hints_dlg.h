@@ -11,6 +11,8 @@ class CHintsDlg {
     explicit CHintsDlg(platform::FrameWindow& owner);
 
     int DoModal();
+    // The dialog template the dialog is built from.
+    static const platform::DialogTemplate& Template();
     platform::Dialog& Window() { return m_dialog; }
 
   private:

@@ -64,6 +64,10 @@ bool Intersects(const platform::Rect& a, const platform::Rect& b) {
 
 }  // namespace
 
+const platform::DialogTemplate& CIsotopeDiagramDlg::Template() {
+    return kDiagramTemplate;
+}
+
 platform::Rect CIsotopeDiagramDlg::s_rcFull{};
 platform::Rect CIsotopeDiagramDlg::s_rcNarrow{};
 

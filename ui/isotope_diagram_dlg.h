@@ -30,6 +30,8 @@ class CIsotopeDiagramDlg {
     CIsotopeDiagramDlg& operator=(const CIsotopeDiagramDlg&) = delete;
 
     int DoModal();
+    // The dialog template the dialog is built from.
+    static const platform::DialogTemplate& Template();
     platform::Dialog& Window() { return m_dialog; }
 
     bool OnInitDialog();

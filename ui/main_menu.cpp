@@ -47,7 +47,7 @@ constexpr platform::PopupMenu kMainMenu[] = {
 constexpr platform::PopupMenu kLockedMenu[] = {
     {"&Commands", {}, true},
     {"&Options", {}, true},
-    {"&Help", {}, true},
+    {"&Help", {}, true, true},
 };
 
 constexpr platform::Accelerator kAccelerators[] = {

@@ -32,6 +32,10 @@ constexpr platform::DialogTemplate kRenameSymbol{
 
 }  // namespace
 
+const platform::DialogTemplate& CRenameSymbolDlg::Template() {
+    return kRenameSymbol;
+}
+
 CRenameSymbolDlg::CRenameSymbolDlg(CVdApp& app, platform::Dialog& owner)
     : m_app(app), m_dialog(kRenameSymbol, owner) {
     m_dialog.SetInitHandler([this] { OnInitDialog(); });

@@ -20,6 +20,8 @@ class CRenameSymbolDlg {
 
     // kIdOk when m_newName holds an acceptable new name.
     int DoModal();
+    // The dialog template the dialog is built from.
+    static const platform::DialogTemplate& Template();
     platform::Dialog& Window() { return m_dialog; }
 
     std::string m_newName;

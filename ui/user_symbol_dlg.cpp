@@ -65,6 +65,10 @@ std::string_view FormulaOf(std::string_view row) {
 
 }  // namespace
 
+const platform::DialogTemplate& CUserSymbolDlg::Template() {
+    return kUserSymbols;
+}
+
 CUserSymbolDlg::CUserSymbolDlg(CVdApp& app, platform::FrameWindow& owner)
     : m_app(app), m_dialog(kUserSymbols, &owner) {
     using platform::Notification;

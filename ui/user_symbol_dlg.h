@@ -18,6 +18,8 @@ class CUserSymbolDlg {
     CUserSymbolDlg(CVdApp& app, platform::FrameWindow& owner);
 
     int DoModal();
+    // The dialog template the dialog is built from.
+    static const platform::DialogTemplate& Template();
     platform::Dialog& Window() { return m_dialog; }
 
     controls::CSymbolListBox m_symbolList;

@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "platform/control_host_impl.h"
@@ -63,6 +66,40 @@ void TurnMouseWheel(ControlHost& host, int id, int notches) {
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
     }
+}
+
+namespace {
+
+Rect ScreenRect(const QWidget* w) {
+    const QRect r = w->frameGeometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+void LookForMessageBox(std::function<void(const SeenMessageBox&)> seen) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) {
+        // Not up yet: looked for again once the events that show it have run.
+        QTimer::singleShot(
+            0, [seen = std::move(seen)]() mutable { LookForMessageBox(std::move(seen)); });
+        return;
+    }
+    SeenMessageBox result;
+    result.text = FromQt(box->text());
+    result.hasIcon = !box->windowIcon().isNull();
+    result.box = ScreenRect(box);
+    if (const QWidget* owner = box->parentWidget()) {
+        result.ownerCaption = FromQt(owner->window()->windowTitle());
+        result.owner = ScreenRect(owner->window());
+    }
+    seen(result);
+    box->button(QMessageBox::Ok)->click();
+}
+
+}  // namespace
+
+void AnswerNextMessageBox(std::function<void(const SeenMessageBox&)> seen) {
+    QTimer::singleShot(0,
+                       [seen = std::move(seen)]() mutable { LookForMessageBox(std::move(seen)); });
 }
 
 }  // namespace platform::test

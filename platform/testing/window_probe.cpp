@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 
 #include "platform/control_host_impl.h"
 #include "platform/list_box_widget.h"
@@ -71,6 +72,20 @@ Color PixelAt(const Dialog& dialog, Point client) {
     if (!widget)
         return kBlack;
     return PixelOf(widget->grab().toImage(), client.x, client.y);
+}
+
+ControlPixels PixelsOf(const ControlHost& host, int id) {
+    QWidget* w = host.host().Control(id);
+    if (!w)
+        return {};
+    const QImage image = w->grab().toImage();
+    ControlPixels result{Size{image.width(), image.height()}, {}};
+    result.pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            result.pixels.push_back(FromQColor(QColor::fromRgb(image.pixel(x, y))));
+    }
+    return result;
 }
 
 std::string GetClipboardText() {

@@ -27,6 +27,15 @@ bool IsShown(const Dialog& dialog);
 // A pixel of the client area as the user sees it, controls included.
 Color PixelAt(const Dialog& dialog, Point client);
 
+// What a control shows on the screen, pixel by pixel, in the state it is in (focused, pressed,
+// disabled).
+struct ControlPixels {
+    Size size;
+    std::vector<Color> pixels;  // row by row
+    friend bool operator==(const ControlPixels&, const ControlPixels&) = default;
+};
+ControlPixels PixelsOf(const ControlHost& host, int id);
+
 // The clipboard's text as another program pastes it.
 std::string GetClipboardText();
 

@@ -1,6 +1,8 @@
 // What a column list looks like on screen: rendered rows, read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -143,11 +145,18 @@ TEST(ColumnPixels, SelectedRowShowsTheHighlightColours) {
     // Background at the right end of each row, where no text is.
     EXPECT_EQ(platform::test::PixelAt(s, o.x + 500, o.y + plain.top + 1), window);
     EXPECT_EQ(platform::test::PixelAt(s, o.x + 500, o.y + selected.top + 1), highlight);
-    // The selected row's text is drawn in the highlight-text colour: some pixel of it matches.
+    // The selected row's text is drawn in the highlight-text colour. Glyphs are smoothed, and
+    // how many of their pixels take the pure colour depends on the face: a pixel counts when it
+    // lies nearer the text colour than the background.
+    const auto distance = [](Color a, Color b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    };
     int textPixels = 0;
     for (int y = selected.top; y < selected.bottom; ++y) {
-        for (int x = 0; x < 200; ++x)
-            textPixels += platform::test::PixelAt(s, o.x + x, o.y + y) == highlightText;
+        for (int x = 0; x < 200; ++x) {
+            const Color pixel = platform::test::PixelAt(s, o.x + x, o.y + y);
+            textPixels += distance(pixel, highlightText) < distance(pixel, highlight);
+        }
     }
     EXPECT_GT(textPixels, 10);
 }

@@ -10,6 +10,7 @@
 
 #include "dialog_script.h"
 #include "platform/dialog.h"
+#include "platform/testing/native_window.h"
 #include "running_program.h"
 #include "ui/resource_ids.h"
 
@@ -94,6 +95,8 @@ TEST(Calculate, WaterInEachModeFillsTheMassFieldAndTheList) {
 struct LockedState {
     bool menuLocked = false;
     bool closeEnabled = true;
+    bool closeButton = true;  // as the window manager is told
+    bool helpAtRightEnd = false;
     std::vector<int> enabledControls;
     std::string displayText;
 };
@@ -105,6 +108,13 @@ LockedState LookAtTheForm(RunningProgram& program) {
         allTitlesGreyed = allTitlesGreyed && !t.enabled;
     state.menuLocked = platform::test::IsMenuReplaced(program.Frame()) && allTitlesGreyed;
     state.closeEnabled = platform::test::IsCloseEnabled(program.Frame());
+    state.closeButton = platform::test::NativeWindowOf(program.Frame()).closeButton;
+    // The bar keeps its look: Help stands at the right end, as in the normal bar.
+    const std::vector<platform::test::MenuTitle> bar = platform::test::MenuTitles(program.Frame());
+    state.helpAtRightEnd =
+        !bar.empty() && bar.back().text == "&Help" &&
+        bar.back().rect.right >=
+            platform::test::GetClientSize(program.Frame()).cx - bar.back().rect.Width() / 2;
     for (int id : {IDC_FORMULA, IDC_MASS, IDC_EXACT, IDC_MASSPERCENT, IDC_ISOTOPE, IDC_RESULTLIST,
                    IDC_FORMULA_LABEL, IDC_MASS_LABEL, IDC_DISPLAY}) {
         if (program.Form().IsEnabled(id))
@@ -145,6 +155,8 @@ TEST(Calculate, FailuresAreReportedWhileLockedAndLeaveTheStateTheyState) {
         EXPECT_EQ(program.messages[0].text, c.message);
         EXPECT_TRUE(during.menuLocked);
         EXPECT_FALSE(during.closeEnabled);
+        EXPECT_FALSE(during.closeButton);
+        EXPECT_TRUE(during.helpAtRightEnd);
         // STOP is disabled before the failure is reported, and the rest is still locked.
         EXPECT_TRUE(during.enabledControls.empty());
         EXPECT_EQ(during.displayText, "&STOP!");
@@ -159,6 +171,7 @@ TEST(Calculate, FailuresAreReportedWhileLockedAndLeaveTheStateTheyState) {
         // Unlocked again: every control but STOP, and Exact only in mass percent mode.
         EXPECT_FALSE(platform::test::IsMenuReplaced(program.Frame()));
         EXPECT_TRUE(platform::test::IsCloseEnabled(program.Frame()));
+        EXPECT_TRUE(platform::test::NativeWindowOf(program.Frame()).closeButton);
         EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
         EXPECT_EQ(form.GetText(IDC_DISPLAY), "&Display");
         for (int id : {IDC_FORMULA, IDC_MASS, IDC_MASSPERCENT, IDC_ISOTOPE, IDC_RESULTLIST,
@@ -200,6 +213,7 @@ TEST(Calculate, StopDuringAnIsotopeRunCancelsItAtTheEndOfTheLevel) {
 
     EXPECT_TRUE(during.menuLocked);
     EXPECT_FALSE(during.closeEnabled);
+    EXPECT_FALSE(during.closeButton);
     EXPECT_EQ(during.enabledControls, std::vector<int>{IDC_DISPLAY});
     EXPECT_EQ(during.displayText, "&STOP!");
     ASSERT_EQ(program.messages.size(), 1u);

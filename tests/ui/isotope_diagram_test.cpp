@@ -175,8 +175,11 @@ TEST(DisplayIsotope, ShowsAtMostTheFirstThousandSlotsAndStopsAtTheEndMarker) {
     }));
 }
 
+// Away from the screen's edges, so that the dialog centred over it has room on both sides.
+constexpr const char* kWindowInTheMiddle = "[Window Size]\r\nRect=0260 0180 0500 0400\r\n";
+
 TEST(DiagramPanel, OpensNarrowLeftOfCentreAndTogglesWithTheButton) {
-    Program p;
+    Program p(kWindowInTheMiddle);
     p.CalculateIsotopes("C6H6");
     const platform::Rect owner = p.program->Frame().GetWindowRect();
     ASSERT_TRUE(p.Display([&](platform::Dialog& dialog) {
@@ -303,6 +306,29 @@ platform::Point DevicePoint(const platform::Rect& frame, int x, int y) {
     screen.SetMapping(
         diagram::ComputeScreenMapping({frame.left, frame.top, frame.right, frame.bottom}));
     return surface.LogicalToDevice({x, y});
+}
+
+// Centred over a main window at the left edge of the screen, the dialog would begin left of the
+// screen; a window manager that obeys would leave "&Close" out of reach.
+TEST(DiagramPanel, StaysWithinTheWorkAreaOfItsOwnersScreen) {
+    for (const char* rect : {"0000 0010", "-020 0300", "0700 0500"}) {
+        SCOPED_TRACE(rect);
+        Program p(std::string("[Window Size]\r\nRect=") + rect + " 0300 0200\r\n");
+        p.CalculateIsotopes("C6H6");
+        const platform::Rect work = platform::test::GetWorkArea(p.program->Frame());
+        const auto expectWithin = [&](const platform::Rect& r) {
+            EXPECT_GE(r.left, work.left);
+            EXPECT_GE(r.top, work.top);
+            EXPECT_LE(r.right, work.right);
+            EXPECT_LE(r.bottom, work.bottom);
+        };
+        ASSERT_TRUE(p.Display([&](platform::Dialog& dialog) {
+            expectWithin(dialog.GetWindowRect());
+            p.Press(dialog, IDC_SHOWHIDE);  // the full width, with the side panel
+            expectWithin(dialog.GetWindowRect());
+            dialog.EndDialog(platform::kIdOk);
+        }));
+    }
 }
 
 TEST(DiagramPaint, DrawsWhatTheDiagramPassDrawsWithItsPensOnTheFrame) {
