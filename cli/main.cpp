@@ -1,15 +1,25 @@
-// valdron-calc: one calculation from the command line, printed as the window program copies
-// its results to the clipboard, with the diagram files of an isotope distribution on request.
-#include <algorithm>
+// valdron-calc: the window program's calculation as a Unix filter. Formulas come as arguments,
+// as lines of standard input or of a file; each answer is printed as the clipboard has it, as
+// tab separated values or as JSON Lines, with the diagram files of an isotope distribution on
+// request.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/answer.h"
+#include "cli/batch_input.h"
 #include "engine/calculation_pipeline.h"
-#include "engine/results_text.h"
 #include "engine/row_order.h"
 #include "export/diagram_files.h"
 #include "settings/profile.h"
@@ -21,31 +31,54 @@ constexpr int ExitRefused = 1;
 constexpr int ExitUsage = 2;
 
 constexpr std::string_view UsageLine =
-    "Usage: valdron-calc [--isotopes] [--exact] [--profile FILE] [--plot FILE] [--metafile FILE]"
-    " [--no-grid] [--] FORMULA\n";
+    "Usage: valdron-calc [OPTIONS] [--] FORMULA...   or   valdron-calc [OPTIONS] [- | --file "
+    "FILE]\n";
 
 constexpr std::string_view OptionsHelp =
-    "Prints the mol mass and the mass percent of every element of FORMULA, or with\n"
-    "--isotopes the mass number and the isotope distribution.\n"
+    "Prints the mol mass and the mass percent of every element of each FORMULA, or with\n"
+    "--isotopes the mass number and the isotope distribution. Without FORMULA, and with '-',\n"
+    "formulas are read one per line from standard input.\n"
     "  --isotopes       the isotope distribution instead of the mass percents\n"
     "  --exact          the mol mass with six decimals instead of two\n"
+    "  --format F       text (the clipboard's layout, the default), tsv or json (JSON Lines)\n"
+    "  --no-header      tsv without its header line\n"
+    "  --explain        also how each formula was read, with its counts and Hill formula\n"
+    "  --file FILE      formulas one per line from FILE\n"
     "  --profile FILE   user-defined symbols from FILE instead of the program's profile\n"
     "  --plot FILE      with --isotopes: write the diagram as an HPGL plot file\n"
     "  --metafile FILE  with --isotopes: write the diagram as a placeable metafile\n"
+    "  --svg FILE       with --isotopes: write the diagram as an SVG file\n"
     "  --no-grid        draw the diagram without its grid lines\n"
-    "  --help           show this text\n";
+    "  -h, --help       show this text\n"
+    "  --version        show the version\n"
+    "Exit status: 0 all answered, 1 a formula refused or a file not written, 2 a wrong command\n"
+    "line.\n";
 
 // The diagram's label metrics of a common screen, where "X" is 8 by 16 pixels.
 constexpr diagram::LabelMetrics FileLabelMetrics{.halfWidth = 4, .halfHeight = 8};
 
+// Output leaves in blocks this large, and always before the program waits for input.
+constexpr std::size_t OutputBlock = 64 * 1024;
+
+enum class SourceKind { Argument, StandardInput, File };
+
+struct Source {
+    SourceKind kind;
+    std::string text;  // the formula, or the file's path
+};
+
 struct Options {
     bool help = false;
+    bool version = false;
     bool isotopes = false;
     bool exact = false;
     bool grid = true;
+    bool explain = false;
+    bool header = true;
+    cli::Format format = cli::Format::Text;
     std::string profilePath;
     diagram::DiagramFiles files;
-    std::string formula;
+    std::vector<Source> sources;
 };
 
 struct Arguments {
@@ -53,165 +86,537 @@ struct Arguments {
     std::string error;  // empty when the command line is usable
 };
 
-// The options that take the next argument as their value.
-std::string* ValueOf(std::string_view option, Options& options) {
-    if (option == "--profile") {
-        return &options.profilePath;
+// ---- the command line ----
+
+struct ValueOption {
+    std::string_view name;
+    std::string* (*value)(Options&);
+};
+
+const ValueOption ValueOptions[] = {
+    {"--profile", [](Options& o) { return &o.profilePath; }},
+    {"--plot", [](Options& o) { return &o.files.plotPath; }},
+    {"--metafile", [](Options& o) { return &o.files.metafilePath; }},
+    {"--svg", [](Options& o) { return &o.files.svgPath; }},
+};
+
+struct FlagOption {
+    std::string_view name;
+    void (*set)(Options&);
+};
+
+const FlagOption FlagOptions[] = {
+    {"--help", [](Options& o) { o.help = true; }},
+    {"-h", [](Options& o) { o.help = true; }},
+    {"--version", [](Options& o) { o.version = true; }},
+    {"--isotopes", [](Options& o) { o.isotopes = true; }},
+    {"--exact", [](Options& o) { o.exact = true; }},
+    {"--no-grid", [](Options& o) { o.grid = false; }},
+    {"--explain", [](Options& o) { o.explain = true; }},
+    {"--no-header", [](Options& o) { o.header = false; }},
+};
+
+struct FormatName {
+    std::string_view name;
+    cli::Format format;
+};
+
+constexpr FormatName FormatNames[] = {
+    {"text", cli::Format::Text}, {"tsv", cli::Format::Tsv}, {"json", cli::Format::Json}};
+
+// Sets the option `name` from `value`; an error message when it cannot be.
+std::string SetValue(std::string_view name, std::string_view value, Options& options) {
+    if (value.empty()) {
+        return std::string(name) + (name == "--format" ? " needs a value" : " needs a file name");
     }
-    if (option == "--plot") {
-        return &options.files.plotPath;
+    if (name == "--file") {
+        options.sources.push_back({SourceKind::File, std::string(value)});
+        return {};
     }
-    if (option == "--metafile") {
-        return &options.files.metafilePath;
+    if (name == "--format") {
+        for (const FormatName& format : FormatNames) {
+            if (format.name == value) {
+                options.format = format.format;
+                return {};
+            }
+        }
+        return "unknown format " + std::string(value) + " (text, tsv or json)";
     }
-    return nullptr;
+    for (const ValueOption& option : ValueOptions) {
+        if (option.name == name) {
+            *option.value(options) = value;
+            return {};
+        }
+    }
+    return "unknown option " + std::string(name);
 }
 
-bool SetFlag(std::string_view option, Options& options) {
-    if (option == "--help") {
-        options.help = true;
-    } else if (option == "--isotopes") {
-        options.isotopes = true;
-    } else if (option == "--exact") {
-        options.exact = true;
-    } else if (option == "--no-grid") {
-        options.grid = false;
-    } else {
-        return false;
+bool TakesValue(std::string_view name) {
+    if (name == "--file" || name == "--format") {
+        return true;
     }
-    return true;
+    for (const ValueOption& option : ValueOptions) {
+        if (option.name == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
-Arguments ParseArguments(std::span<char*> args) {
+bool SetFlag(std::string_view name, Options& options) {
+    for (const FlagOption& flag : FlagOptions) {
+        if (flag.name == name) {
+            flag.set(options);
+            return true;
+        }
+    }
+    return false;
+}
+
+// However the two are spelled; a path that cannot be resolved is compared as written.
+bool SameFile(std::string_view a, std::string_view b) {
+    std::error_code errorA;
+    std::error_code errorB;
+    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, errorA);
+    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, errorB);
+    return errorA || errorB ? a == b : canonicalA == canonicalB;
+}
+
+std::string CheckCombination(Options& options, bool inputIsTerminal) {
+    if (options.sources.empty()) {
+        if (inputIsTerminal) {
+            return "no formula given";
+        }
+        options.sources.push_back({SourceKind::StandardInput, {}});
+    }
+    const diagram::DiagramFiles& files = options.files;
+    const std::string_view paths[] = {files.plotPath, files.metafilePath, files.svgPath};
+    const bool diagram = !(paths[0].empty() && paths[1].empty() && paths[2].empty());
+    if (!diagram) {
+        return {};
+    }
+    if (!options.isotopes) {
+        return "--plot, --metafile and --svg need --isotopes";
+    }
+    if (options.sources.size() != 1 || options.sources.front().kind != SourceKind::Argument) {
+        return "--plot, --metafile and --svg draw one formula, given as an argument";
+    }
+    // The second file would silently replace the first.
+    for (int a = 0; a < 3; ++a) {
+        for (int b = a + 1; b < 3; ++b) {
+            if (!paths[a].empty() && !paths[b].empty() && SameFile(paths[a], paths[b])) {
+                return "the same file " + std::string(paths[b]) + " given for two diagram files";
+            }
+        }
+    }
+    return {};
+}
+
+Arguments ParseArguments(std::span<char*> args, bool inputIsTerminal) {
     Arguments parsed;
     Options& options = parsed.options;
-    std::vector<std::string_view> formulas;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            formulas.push_back(arg);
+        if (arg == "-" && !optionsEnded) {
+            options.sources.push_back({SourceKind::StandardInput, {}});
+        } else if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.sources.push_back({SourceKind::Argument, std::string(arg)});
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (std::string* value = ValueOf(arg, options)) {
-            if (i + 1 == args.size() || *args[i + 1] == '\0') {
-                parsed.error = std::string(arg) + " needs a file name";
-                return parsed;
-            }
-            *value = args[++i];
+        } else if (const std::size_t equals = arg.find('=');
+                   equals != std::string_view::npos && TakesValue(arg.substr(0, equals))) {
+            parsed.error = SetValue(arg.substr(0, equals), arg.substr(equals + 1), options);
+        } else if (TakesValue(arg)) {
+            parsed.error = SetValue(arg, i + 1 == args.size() ? "" : args[++i], options);
         } else if (!SetFlag(arg, options)) {
             parsed.error = "unknown option " + std::string(arg);
+        }
+        if (!parsed.error.empty()) {
             return parsed;
         }
     }
-    if (options.help) {
-        return parsed;
-    }
-    if (formulas.size() != 1) {
-        parsed.error = formulas.empty() ? "no formula given" : "more than one formula given";
-    } else if (!options.isotopes &&
-               !(options.files.plotPath.empty() && options.files.metafilePath.empty())) {
-        parsed.error = "--plot and --metafile need --isotopes";
-    } else {
-        options.formula = formulas.front();
+    if (!options.help && !options.version) {
+        parsed.error = CheckCombination(options, inputIsTerminal);
     }
     return parsed;
 }
 
-int Refuse(std::string_view message) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-    return ExitRefused;
+// ---- files ----
+
+std::string SystemError(int error) {
+    return std::strerror(error);
 }
 
-// The window program's clipboard text, with line feeds for its line ends.
-void PrintResults(const engine::FormulaReading& reading, const Options& options,
-                  std::vector<std::string> rows) {
-    const engine::CalcMode mode =
-        options.isotopes ? engine::CalcMode::IsotopeDistribution : engine::CalcMode::MassPercent;
-    // The result list keeps its rows in this order whatever order they were added in.
-    std::stable_sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
-        return engine::CompareRowText(a.c_str(), b.c_str()) < 0;
-    });
-    const std::string text = engine::ResultsText(
-        reading.resultFormula, mode,
-        engine::FormatMass(mode, options.exact, reading.molarMass, reading.massNumber), rows, "\n");
-    std::fwrite(text.data(), 1, text.size(), stdout);
+// Why a file named on the command line cannot be read, or nothing when it can.
+std::optional<std::string> Unreadable(const std::string& path, std::string_view what) {
+    struct stat status {};
+    const std::string named = std::string(what) + " " + path;
+    if (stat(path.c_str(), &status) != 0) {
+        return errno == ENOENT ? named + " does not exist" : named + ": " + SystemError(errno);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return named + " is a folder";
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return named + " cannot be read: " + SystemError(errno);
+    }
+    close(fd);
+    return std::nullopt;
 }
 
-int WriteDiagram(const engine::IsotopeTables& tables, const engine::FormulaReading& reading,
-                 const Options& options) {
-    const engine::IsotopeResult result = engine::ResultOf(tables);
-    const diagram::DiagramInput input{
-        .peaks = {.masses = {result.masses, engine::MaxPeaks},
-                  .intensities = {result.intensities, engine::MaxPeaks}},
-        .grid = options.grid,
-        .formula = reading.resultFormula,
-        .metrics = FileLabelMetrics,
+// ---- output ----
+
+// Standard output through one buffer; a failed write is said once and ends the batch.
+class Output {
+  public:
+    std::string& Buffer() { return m_buffer; }
+    bool Failed() const { return m_failed; }
+
+    void FlushIfFull() {
+        if (m_buffer.size() >= OutputBlock) {
+            Flush();
+        }
+    }
+    void Flush() {
+        std::size_t written = 0;
+        while (!m_failed && written < m_buffer.size()) {
+            const ssize_t n =
+                write(STDOUT_FILENO, m_buffer.data() + written, m_buffer.size() - written);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                m_failed = true;
+                Error("cannot write the results: " + SystemError(n < 0 ? errno : EIO));
+            }
+            written += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        m_buffer.clear();
+    }
+    // Messages go out at once, after the results before them.
+    void Error(std::string_view text) {
+        if (!m_failed) {
+            Flush();
+        }
+        std::string line = "valdron-calc: ";
+        line.append(text).append("\n");
+        WriteError(line);
+    }
+    void WriteError(std::string_view text) {
+        if (!m_failed) {
+            Flush();
+        }
+        while (!text.empty()) {
+            const ssize_t n = write(STDERR_FILENO, text.data(), text.size());
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return;
+            }
+            text.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+  private:
+    std::string m_buffer;
+    bool m_failed = false;
+};
+
+// ---- the calculation ----
+
+// The result list keeps its rows in this order whatever order they were added in. An insertion
+// sort is stable and needs no buffer for the few rows of a formula.
+void SortAsTheListShows(std::vector<std::string>& rows) {
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        for (std::size_t j = i;
+             j > 0 && engine::CompareRowText(rows[j - 1].c_str(), rows[j].c_str()) > 0; --j) {
+            std::swap(rows[j - 1], rows[j]);
+        }
+    }
+}
+
+class Calculator {
+  public:
+    Calculator(const Options& options, Output& output)
+        : m_options(options),
+          m_output(output),
+          m_profile(options.profilePath.empty() ? settings::DefaultProfilePath("valdron")
+                                                : options.profilePath),
+          m_store(m_profile),
+          m_tables(std::make_unique<engine::IsotopeTables>()) {}
+
+    bool Refused() const { return m_refused; }
+
+    // A line of a file or of standard input is named in messages by `source` and `line`; an
+    // argument (line 0) is not.
+    void Answer(std::string_view input, std::string_view source, std::int64_t line,
+                cli::LineProblem problem) {
+        const Where where{source, line};
+        cli::Answer answer = Begin(input);
+        if (problem == cli::LineProblem::Nul) {
+            Refuse(answer, where, cli::AnswerOutcome::NulInLine, "the line holds a NUL byte",
+                   static_cast<std::int32_t>(cli::CharacterColumn(input, input.find('\0'))));
+            return;
+        }
+        if (problem == cli::LineProblem::TooLong) {
+            Refuse(answer, where, cli::AnswerOutcome::TooLong, TooLongMessage(), -1);
+            return;
+        }
+        if (PlainAscii(input)) {
+            Calculate(answer, where, input);
+            return;
+        }
+        const cli::DecodedFormula decoded = cli::DecodeFormula(input);
+        if (decoded.tooLong) {
+            Refuse(answer, where, cli::AnswerOutcome::TooLong, TooLongMessage(), -1);
+            return;
+        }
+        if (decoded.badCharacter >= 0) {
+            Refuse(answer, where, cli::AnswerOutcome::FormulaError,
+                   std::string(engine::kFormulaErrorMessage), decoded.badCharacter);
+            return;
+        }
+        Calculate(answer, where, decoded.text);
+    }
+
+    int WriteDiagram(const std::string& formula) {
+        const engine::IsotopeResult result = engine::ResultOf(*m_tables);
+        const diagram::DiagramInput input{
+            .peaks = {.masses = {result.masses, engine::MaxPeaks},
+                      .intensities = {result.intensities, engine::MaxPeaks}},
+            .grid = m_options.grid,
+            .formula = formula,
+            .metrics = FileLabelMetrics,
+        };
+        const diagram::DiagramFilesOutcome outcome =
+            diagram::WriteDiagramFiles(input, m_options.files);
+        if (!outcome.drawn) {
+            m_output.Error("No isotope peak to draw: no file was written.");
+            return ExitRefused;
+        }
+        for (const std::string& error : outcome.errors) {
+            m_output.Error(error);
+        }
+        return outcome.errors.empty() ? 0 : ExitRefused;
+    }
+
+    bool LastListed() const { return m_lastListed; }
+    const std::string& LastResultFormula() const { return m_lastResultFormula; }
+
+  private:
+    // Most formulas need no decoding: printable ASCII that fits the field.
+    static bool PlainAscii(std::string_view input) {
+        if (input.size() > cli::MaxFormulaCharacters) {
+            return false;
+        }
+        for (const char c : input) {
+            if (c < 0x20 || c > 0x7E) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    static std::string TooLongMessage() {
+        return "the formula is longer than " + std::to_string(cli::MaxFormulaCharacters) +
+               " characters";
+    }
+
+    cli::Answer Begin(std::string_view input) const {
+        cli::Answer answer;
+        answer.input = input;
+        answer.mode = m_options.isotopes ? engine::CalcMode::IsotopeDistribution
+                                         : engine::CalcMode::MassPercent;
+        answer.exact = m_options.exact;
+        answer.explain = m_options.explain;
+        return answer;
+    }
+
+    struct Where {
+        std::string_view source;
+        std::int64_t line;
     };
-    const diagram::DiagramFilesOutcome outcome = diagram::WriteDiagramFiles(input, options.files);
-    if (!outcome.drawn) {
-        return Refuse("No isotope peak to draw: no file was written.");
+
+    void Calculate(cli::Answer& answer, const Where& where, std::string_view formula) {
+        m_lastListed = false;
+        const engine::FormulaReading reading = engine::ReadFormula(
+            formula, [&](std::string_view name) { return m_store.FindUserSymbol(name); });
+        if (reading.outcome != engine::ReadOutcome::Read) {
+            const bool undefined = reading.outcome == engine::ReadOutcome::UndefinedSymbol;
+            Refuse(
+                answer, where,
+                undefined ? cli::AnswerOutcome::UndefinedSymbol : cli::AnswerOutcome::FormulaError,
+                engine::FailureMessage(reading), reading.errorPosition);
+            return;
+        }
+        m_rows.clear();
+        const engine::ResultListing listing = engine::ListResults(
+            answer.mode, reading.molarMass, *m_tables, [] { return false; },
+            [](int32_t, int32_t) {}, [&](const char* row) { m_rows.emplace_back(row); });
+        SortAsTheListShows(m_rows);
+        answer.reading = &reading;
+        answer.rows = m_rows;
+        answer.tables = m_tables.get();
+        if (listing.outcome != engine::ListOutcome::Done) {
+            answer.rows = {};
+            Refuse(answer, where, ListFailure(listing.outcome),
+                   engine::FailureMessage(listing.outcome), -1);
+            return;
+        }
+        cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
+        m_output.FlushIfFull();
+        m_lastListed = true;
+        m_lastResultFormula = reading.resultFormula;
     }
-    for (const std::string& error : outcome.errors) {
-        Refuse(error);
+
+    static cli::AnswerOutcome ListFailure(engine::ListOutcome outcome) {
+        switch (outcome) {
+            case engine::ListOutcome::NucleiLimit:
+                return cli::AnswerOutcome::NucleiLimit;
+            case engine::ListOutcome::PeakLimit:
+                return cli::AnswerOutcome::PeakLimit;
+            default:
+                return cli::AnswerOutcome::Cancelled;
+        }
     }
-    return outcome.errors.empty() ? 0 : ExitRefused;
+
+    void Refuse(cli::Answer& answer, const Where& where, cli::AnswerOutcome outcome,
+                std::string message, std::int32_t position) {
+        m_refused = true;
+        answer.outcome = outcome;
+        answer.message = std::move(message);
+        answer.position = position;
+        cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
+        std::string text;
+        const std::string place =
+            where.line == 0 ? std::string()
+                            : std::string(where.source) + ":" + std::to_string(where.line) + ": ";
+        cli::AppendRefusal(text, place, answer, m_options.format == cli::Format::Text);
+        m_output.WriteError(text);
+    }
+
+    const Options& m_options;
+    Output& m_output;
+    settings::Profile m_profile;  // only read: a lookup never creates or changes the file
+    const settings::UserSymbolStore m_store;
+    std::unique_ptr<engine::IsotopeTables> m_tables;
+    std::vector<std::string> m_rows;
+    bool m_refused = false;
+    bool m_lastListed = false;
+    std::string m_lastResultFormula;
+};
+
+// Feeds the lines of one open file to the calculator. Output is flushed before every read, so
+// a program that writes a line and waits for its answer gets it.
+bool AnswerLines(int fd, std::string_view name, Calculator& calculator, Output& output) {
+    cli::LineSplitter splitter;
+    const auto answer = [&](const cli::InputLine& line) {
+        calculator.Answer(line.bytes, name, line.number, line.problem);
+    };
+    std::vector<char> block(OutputBlock);
+    for (;;) {
+        output.Flush();
+        if (output.Failed()) {
+            return true;
+        }
+        const ssize_t n = read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            output.Error("cannot read " + std::string(name) + ": " + SystemError(errno));
+            return false;
+        }
+        if (n == 0) {
+            splitter.Finish(answer);
+            return true;
+        }
+        splitter.Feed(std::string_view(block.data(), static_cast<std::size_t>(n)), answer);
+    }
 }
 
-int Calculate(const Options& options) {
-    // Read only: a lookup never creates or changes the profile file.
-    settings::Profile profile(options.profilePath.empty() ? settings::DefaultProfilePath("valdron")
-                                                          : options.profilePath);
-    const settings::UserSymbolStore store(profile);
-    const engine::FormulaReading reading = engine::ReadFormula(
-        options.formula, [&](std::string_view name) { return store.FindUserSymbol(name); });
-    if (reading.outcome == engine::ReadOutcome::FormulaError) {
-        return Refuse(engine::kFormulaErrorMessage);
+int Run(const Options& options) {
+    Output output;
+    if (options.format == cli::Format::Tsv && options.header) {
+        cli::AppendTsvHeader(output.Buffer(),
+                             options.isotopes ? engine::CalcMode::IsotopeDistribution
+                                              : engine::CalcMode::MassPercent,
+                             options.explain);
     }
-    if (reading.outcome == engine::ReadOutcome::UndefinedSymbol) {
-        return Refuse(engine::UndefinedSymbolMessage(reading.symbolName));
-    }
-
-    const auto tables = std::make_unique<engine::IsotopeTables>();
-    std::vector<std::string> rows;
-    const engine::ResultListing listing = engine::ListResults(
-        options.isotopes ? engine::CalcMode::IsotopeDistribution : engine::CalcMode::MassPercent,
-        reading.molarMass, *tables, [] { return false; }, [](int32_t, int32_t) {},
-        [&](const char* row) { rows.emplace_back(row); });
-    switch (listing.outcome) {
-        case engine::ListOutcome::Done:
+    Calculator calculator(options, output);
+    bool readFailed = false;
+    for (const Source& source : options.sources) {
+        if (output.Failed()) {
             break;
-        case engine::ListOutcome::NucleiLimit:
-            return Refuse(engine::NucleiLimitMessage());
-        case engine::ListOutcome::PeakLimit:
-            return Refuse(engine::kPeakLimitMessage);
-        case engine::ListOutcome::Cancelled:  // nothing here asks to stop
-            return Refuse(engine::kCancelledMessage);
+        }
+        if (source.kind == SourceKind::Argument) {
+            calculator.Answer(source.text, {}, 0, cli::LineProblem::None);
+        } else if (source.kind == SourceKind::StandardInput) {
+            readFailed |= !AnswerLines(STDIN_FILENO, "standard input", calculator, output);
+        } else {
+            const int fd = open(source.text.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                output.Error("cannot read " + source.text + ": " + SystemError(errno));
+                readFailed = true;
+                continue;
+            }
+            readFailed |= !AnswerLines(fd, source.text, calculator, output);
+            close(fd);
+        }
     }
-    PrintResults(reading, options, std::move(rows));
-    const bool filesAsked = !options.files.plotPath.empty() || !options.files.metafilePath.empty();
-    return filesAsked ? WriteDiagram(*tables, reading, options) : 0;
+    int status = calculator.Refused() || readFailed ? ExitRefused : 0;
+    const bool diagram = !options.files.plotPath.empty() || !options.files.metafilePath.empty() ||
+                         !options.files.svgPath.empty();
+    if (diagram && calculator.LastListed() && !output.Failed()) {
+        status = std::max(status, calculator.WriteDiagram(calculator.LastResultFormula()));
+    }
+    output.Flush();
+    return output.Failed() ? ExitRefused : status;
+}
+
+void Print(std::string_view text, std::FILE* stream) {
+    std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::span<char*> args(argv, static_cast<std::size_t>(argc));
-    const Arguments arguments = ParseArguments(args.empty() ? args : args.subspan(1));
+    Arguments arguments =
+        ParseArguments(args.empty() ? args : args.subspan(1), isatty(STDIN_FILENO) != 0);
+    const Options& options = arguments.options;
     if (!arguments.error.empty()) {
-        std::fprintf(stderr, "valdron-calc: %s\n%.*s", arguments.error.c_str(),
-                     static_cast<int>(UsageLine.size()), UsageLine.data());
+        std::fprintf(stderr, "valdron-calc: %s\n", arguments.error.c_str());
+        Print(UsageLine, stderr);
         return ExitUsage;
     }
-    if (arguments.options.help) {
-        std::printf("%.*s%.*s", static_cast<int>(UsageLine.size()), UsageLine.data(),
-                    static_cast<int>(OptionsHelp.size()), OptionsHelp.data());
+    // Files named on the command line are checked before anything is answered; a profile that
+    // cannot be read would otherwise read as empty and its symbols as unknown.
+    std::optional<std::string> unreadable;
+    if (!options.profilePath.empty() && !options.help && !options.version) {
+        unreadable = Unreadable(options.profilePath, "the profile");
+    }
+    for (const Source& source : options.sources) {
+        if (!unreadable && source.kind == SourceKind::File) {
+            unreadable = Unreadable(source.text, "the file");
+        }
+    }
+    if (unreadable) {
+        std::fprintf(stderr, "valdron-calc: %s\n", unreadable->c_str());
+        return ExitUsage;
+    }
+    if (options.help || options.version) {
+        const std::string text = options.help ? std::string(UsageLine) + std::string(OptionsHelp)
+                                              : "valdron-calc " VALDRON_VERSION "\n";
+        Print(text, stdout);
+        if (std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "valdron-calc: cannot write: %s\n", std::strerror(errno));
+            return ExitRefused;
+        }
         return 0;
     }
-    const int status = Calculate(arguments.options);
-    // Results that did not all reach their reader are no results.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        return ExitRefused;
-    }
-    return status;
+    return Run(options);
 }

@@ -1,6 +1,9 @@
 #include "engine/calculation_pipeline.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -39,8 +42,129 @@ bool CleanStoredFormula(std::string_view stored, Text& cleaned) {
     return CopyText(stored, cleaned) && CleanFormula(cleaned) < 0;
 }
 
-FormulaReading FormulaError(FormulaReading& reading) {
-    reading.outcome = ReadOutcome::FormulaError;
+// "%.*f" of a value that printf would round the same way, from its scaled value: the
+// product's error is below one unit in its last place, so unless it lies that close to a tie the
+// rounding of the exact binary value is plain. Writes nothing and returns `out` when it cannot
+// tell (a near tie, a negative or huge value), for to_chars to decide.
+char* FixedNearlyAlways(char* out, double value, int decimals) {
+    static constexpr double Scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr uint64_t Powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (!(value >= 0 && value < 1e9) || decimals < 0 || decimals > 6) {
+        return out;
+    }
+    const double scaled = value * Scales[decimals];
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;  // exact
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-51 + 0x1p-60) {
+        return out;
+    }
+    const uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    char* at = std::to_chars(out, out + 16, rounded / Powers[decimals]).ptr;
+    if (decimals > 0) {
+        *at++ = '.';
+        uint64_t rest = rounded % Powers[decimals];
+        for (int digit = decimals - 1; digit >= 0; --digit) {
+            at[digit] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        }
+        at += decimals;
+    }
+    return at;
+}
+
+// The rows' printf formats, built by hand: printf's digits (both round the exact binary value)
+// at a fraction of the cost, and reading is dominated by them.
+class RowText {
+  public:
+    RowText& Text(std::string_view text) {
+        const std::size_t n = std::min(text.size(), static_cast<std::size_t>(m_end - m_at));
+        std::memcpy(m_at, text.data(), n);
+        m_at += n;
+        return *this;
+    }
+    RowText& Char(char c) {
+        if (m_at < m_end) {
+            *m_at++ = c;
+        }
+        return *this;
+    }
+    RowText& Integer(int32_t value) {
+        m_at = std::to_chars(m_at, m_end, value).ptr;
+        return *this;
+    }
+    // "%*.*f": at least `width` characters, right-aligned.
+    RowText& Fixed(double value, int decimals, int width) {
+        char digits[RowSize];
+        char* end = FixedNearlyAlways(digits, value, decimals);
+        if (end == digits) {
+            const auto result = std::to_chars(digits, digits + sizeof digits, value,
+                                              std::chars_format::fixed, decimals);
+            if (result.ec != std::errc()) {
+                return Text("?");  // beyond any mass: more digits than a row holds
+            }
+            end = result.ptr;
+        }
+        const auto n = static_cast<int>(end - digits);
+        for (int pad = width - n; pad > 0; --pad) {
+            Char(' ');
+        }
+        return Text(std::string_view(digits, static_cast<std::size_t>(n)));
+    }
+    const char* Finish() {
+        *m_at = '\0';
+        return m_row;
+    }
+
+  private:
+    char m_row[RowSize];
+    char* m_at = m_row;
+    char* const m_end = m_row + RowSize - 1;
+};
+
+// Where each character of the working text came from in the typed text, so that a refusal can
+// point at what the user wrote. Characters that a user-defined symbol brought in come from its
+// name.
+class Origins {
+  public:
+    // The typed text less its separators, which cleaning removes first.
+    explicit Origins(std::string_view typed) {
+        for (std::size_t pos = 0; pos < typed.size() && m_length < MaxFormulaLength; ++pos) {
+            if (typed[pos] != ' ' && typed[pos] != '-' && typed[pos] != '=') {
+                m_of[m_length++] = static_cast<int16_t>(pos);
+            }
+        }
+        m_end = m_length == 0 ? 0 : m_of[m_length - 1] + 1;
+    }
+    // A position at or past the end stands for the end of the typed text.
+    int32_t Of(int position) const { return position < m_length ? m_of[position] : m_end; }
+    // ".name." at [point, closing] became `inserted` characters.
+    void Substitute(int point, int closing, int inserted) {
+        const int16_t name = static_cast<int16_t>(Of(point + 1));
+        const int tail = m_length - closing - 1;
+        std::memmove(m_of + point + inserted, m_of + closing + 1, sizeof(int16_t) * tail);
+        std::fill(m_of + point, m_of + point + inserted, name);
+        m_length = point + inserted + tail;
+    }
+
+  private:
+    int16_t m_of[MaxFormulaLength + 1] = {};
+    int m_length = 0;
+    int32_t m_end = 0;
+};
+
+// A position in the tokenizer's marker text, where each symbol read so far stands as one '!',
+// as a position in the text it was made from.
+int BeforeMarkers(const char* markers, const char* original, int position) {
+    int at = 0;
+    for (int pos = 0; pos < position && markers[pos] != '\0'; ++pos) {
+        at += markers[pos] == '!' ? std::max(1, SymbolLength(original + at)) : 1;
+    }
+    return at;
+}
+
+FormulaReading& Refuse(FormulaReading& reading, ReadOutcome outcome, int32_t position) {
+    reading.outcome = outcome;
+    reading.errorPosition = position;
     return reading;
 }
 
@@ -52,39 +176,50 @@ FormulaReading ReadFormula(std::string_view formula, SymbolLookup lookup) {
     Text working = {};
     // The window's field holds at most 255 characters; a longer text from elsewhere cannot be
     // shown as the formula of its results, so it is refused rather than cut.
-    if (!CopyText(formula, working) || !CopyText(formula, reading.resultFormula) ||
-        CleanFormula(working) >= 0) {
-        return FormulaError(reading);
+    if (!CopyText(formula, working) || !CopyText(formula, reading.resultFormula)) {
+        return Refuse(reading, ReadOutcome::FormulaError, MaxFormulaLength);
+    }
+    Origins origins(formula);
+    if (const int error = CleanFormula(working); error >= 0) {
+        return Refuse(reading, ReadOutcome::FormulaError, origins.Of(error));
     }
 
     bool substituted = false;
     for (char* point = std::strchr(working, '.'); point != nullptr;
          point = std::strchr(working, '.')) {
+        const int at = static_cast<int>(point - working);
         const char* closing = std::strchr(point + 1, '.');
         if (closing == nullptr) {
-            return FormulaError(reading);
+            return Refuse(reading, ReadOutcome::FormulaError, origins.Of(at));
         }
         const std::string_view name(point + 1, static_cast<std::size_t>(closing - point - 1));
         const std::string stored = lookup(name);
         if (stored.empty()) {
             CopyText(name, reading.symbolName);
-            reading.outcome = ReadOutcome::UndefinedSymbol;
-            return reading;
+            return Refuse(reading, ReadOutcome::UndefinedSymbol, origins.Of(at + 1));
         }
         Text cleaned = {};
         if (!CleanStoredFormula(stored, cleaned) || SubstituteUserSymbol(working, cleaned) >= 0) {
-            return FormulaError(reading);
+            return Refuse(reading, ReadOutcome::FormulaError, origins.Of(at + 1));
         }
+        origins.Substitute(at, static_cast<int>(closing - working),
+                           static_cast<int>(std::strlen(cleaned)) + 2);
         std::memcpy(reading.resultFormula, working, sizeof working);
         substituted = true;
     }
     // Each insert was checked by itself; the whole must still be one readable formula.
-    if (substituted && CleanFormula(working) >= 0) {
-        return FormulaError(reading);
+    if (const int error = substituted ? CleanFormula(working) : -1; error >= 0) {
+        return Refuse(reading, ReadOutcome::FormulaError, origins.Of(error));
     }
 
-    if (TokenizeFormula(working) >= 0 || ExpandFormula(working) >= 0) {
-        return FormulaError(reading);
+    std::memcpy(reading.readText, working, sizeof working);
+    int error = TokenizeFormula(working);
+    if (error < 0) {
+        error = ExpandFormula(working);
+    }
+    if (error >= 0) {
+        return Refuse(reading, ReadOutcome::FormulaError,
+                      origins.Of(BeforeMarkers(working, reading.readText, error)));
     }
     reading.molarMass = ComputeMolarMass(reading.massNumber);
     reading.outcome = ReadOutcome::Read;
@@ -93,7 +228,6 @@ FormulaReading ReadFormula(std::string_view formula, SymbolLookup lookup) {
 
 ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables,
                           StopHook stopRequested, ProgressHook progress, RowHook addRow) {
-    char row[RowSize];
     if (mode == CalcMode::MassPercent) {
         for (int entry = 0; entry < TokenTableSize && TokenTable[entry].symbolIndex >= 0; ++entry) {
             const FormulaToken& token = TokenTable[entry];
@@ -101,9 +235,14 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
                 continue;
             }
             const double percent = ComputeMassPercent(entry, token.symbolIndex, molarMass);
-            std::snprintf(row, sizeof row, "%.7s|(%" PRId32 ")|%6.2f%%", token.symbolText,
-                          token.count, percent);
-            addRow(row);
+            RowText row;  // "%.7s|(%ld)|%6.2lf%%"
+            row.Text(std::string_view(token.symbolText).substr(0, 7))
+                .Text("|(")
+                .Integer(token.count)
+                .Text(")|")
+                .Fixed(percent, 2, 6)
+                .Char('%');
+            addRow(row.Finish());
         }
         return {ListOutcome::Done, false};
     }
@@ -114,9 +253,14 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
         if (result.percents[peak] < SmallestListedPercent) {
             return;  // it stays in the result for the diagram
         }
-        std::snprintf(row, sizeof row, "%" PRId32 "|%" PRId32 "|%0.2f%%", result.masses[peak],
-                      result.intensities[peak], result.percents[peak]);
-        addRow(row);
+        RowText row;  // "%ld|%ld|%0.2lf%%"
+        row.Integer(result.masses[peak])
+            .Char('|')
+            .Integer(result.intensities[peak])
+            .Char('|')
+            .Fixed(result.percents[peak], 2, 0)
+            .Char('%');
+        addRow(row.Finish());
     };
     const IsotopeRun run = ComputeIsotopeDistribution(tables, stopRequested, progress, listPeak);
     switch (run.outcome) {
@@ -133,13 +277,39 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
 }
 
 std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber) {
-    char text[RowSize];
+    RowText text;  // "%ld", or "%.2lf" or "%.6lf"
     if (mode == CalcMode::IsotopeDistribution) {
-        std::snprintf(text, sizeof text, "%" PRId32, massNumber);
+        text.Integer(massNumber);
     } else {
-        std::snprintf(text, sizeof text, exact ? "%.6f" : "%.2f", molarMass);
+        text.Fixed(molarMass, exact ? 6 : 2, 0);
     }
-    return text;
+    return text.Finish();
+}
+
+std::string FailureMessage(const FormulaReading& reading) {
+    switch (reading.outcome) {
+        case ReadOutcome::Read:
+            return {};
+        case ReadOutcome::FormulaError:
+            return std::string(kFormulaErrorMessage);
+        case ReadOutcome::UndefinedSymbol:
+            break;
+    }
+    return UndefinedSymbolMessage(reading.symbolName);
+}
+
+std::string FailureMessage(ListOutcome outcome) {
+    switch (outcome) {
+        case ListOutcome::Done:
+            return {};
+        case ListOutcome::NucleiLimit:
+            return NucleiLimitMessage();
+        case ListOutcome::Cancelled:
+            return std::string(kCancelledMessage);
+        case ListOutcome::PeakLimit:
+            break;
+    }
+    return std::string(kPeakLimitMessage);
 }
 
 std::string UndefinedSymbolMessage(std::string_view name) {

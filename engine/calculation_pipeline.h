@@ -26,6 +26,12 @@ struct FormulaReading {
     ReadOutcome outcome = ReadOutcome::FormulaError;
     char resultFormula[MaxFormulaLength + 1] = {};  // what the results belong to
     char symbolName[MaxFormulaLength + 1] = {};     // the undefined name
+    // The cleaned text with every user-defined symbol put in, as the tokenizer read it; empty
+    // when reading stopped before.
+    char readText[MaxFormulaLength + 1] = {};
+    // Refused: where in the typed formula (a byte offset), its length for a missing end; the
+    // name for anything a user-defined symbol caused. -1 when read.
+    int32_t errorPosition = -1;
     double molarMass = 0;
     int32_t massNumber = 0;
 };
@@ -45,6 +51,11 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
                           StopHook stopRequested, ProgressHook progress, RowHook addRow);
 
 std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber);
+
+// What the window's message box and the command-line calculator say about an outcome; empty
+// for success.
+std::string FailureMessage(const FormulaReading& reading);
+std::string FailureMessage(ListOutcome outcome);
 
 // The message box texts of the outcomes that are not a success.
 inline constexpr std::string_view kFormulaErrorMessage = "Error detected in formula string !";

@@ -4,10 +4,10 @@
 
 namespace engine {
 
-std::string ResultsText(std::string_view resultFormula, CalcMode mode, std::string_view massText,
-                        std::span<const std::string> rows, std::string_view lineEnd) {
+void AppendResultsText(std::string& text, std::string_view resultFormula, CalcMode mode,
+                       std::string_view massText, std::span<const std::string> rows,
+                       std::string_view lineEnd) {
     const bool isotopes = mode == CalcMode::IsotopeDistribution;
-    std::string text;
     text.append("Formula: ").append(resultFormula).append(lineEnd);
     text.append(isotopes ? "Mass No.: " : "Mol Mass: ").append(massText).append(lineEnd);
     // Both headings are 21 characters long.
@@ -18,6 +18,12 @@ std::string ResultsText(std::string_view resultFormula, CalcMode mode, std::stri
         std::replace(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), '|', ' ');
         text.append(lineEnd);
     }
+}
+
+std::string ResultsText(std::string_view resultFormula, CalcMode mode, std::string_view massText,
+                        std::span<const std::string> rows, std::string_view lineEnd) {
+    std::string text;
+    AppendResultsText(text, resultFormula, mode, massText, rows, lineEnd);
     return text;
 }
 

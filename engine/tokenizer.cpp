@@ -1,9 +1,10 @@
 #include "engine/tokenizer.h"
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "engine/element_table.h"
-#include "engine/formula_text.h"
 #include "engine/token_table.h"
 
 namespace engine {
@@ -55,13 +56,59 @@ constexpr SymbolRule SymbolRules[] = {
 };
 // clang-format on
 
-const SymbolRule* FindSymbol(const char* text) {
-    for (const SymbolRule& rule : SymbolRules) {
-        if (std::strncmp(text, rule.letters, std::strlen(rule.letters)) == 0) {
-            return &rule;
+constexpr std::size_t LetterLength(const char* letters) {
+    std::size_t length = 0;
+    while (letters[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+// The rules by their first letter, each list in table order, so that a lookup compares only the
+// few rules that can match instead of walking the whole table; the first match is the same.
+struct RuleIndex {
+    static constexpr int Letters = 128;
+    int16_t start[Letters + 1] = {};
+    int16_t rules[std::size(SymbolRules)] = {};
+    uint8_t length[std::size(SymbolRules)] = {};
+};
+
+constexpr RuleIndex BuildRuleIndex() {
+    RuleIndex index;
+    int16_t next = 0;
+    for (int letter = 0; letter < RuleIndex::Letters; ++letter) {
+        index.start[letter] = next;
+        for (std::size_t rule = 0; rule < std::size(SymbolRules); ++rule) {
+            if (SymbolRules[rule].letters[0] == letter) {
+                index.length[next] = static_cast<uint8_t>(LetterLength(SymbolRules[rule].letters));
+                index.rules[next++] = static_cast<int16_t>(rule);
+            }
         }
     }
-    return nullptr;
+    index.start[RuleIndex::Letters] = next;
+    return index;
+}
+
+constexpr RuleIndex SymbolIndex = BuildRuleIndex();
+
+struct SymbolMatch {
+    const SymbolRule* rule;
+    std::size_t length;
+};
+
+SymbolMatch FindSymbol(const char* text) {
+    const auto first = static_cast<unsigned char>(*text);
+    if (first >= RuleIndex::Letters) {
+        return {nullptr, 0};
+    }
+    for (int i = SymbolIndex.start[first]; i < SymbolIndex.start[first + 1]; ++i) {
+        const SymbolRule& rule = SymbolRules[SymbolIndex.rules[i]];
+        const std::size_t length = SymbolIndex.length[i];
+        if (std::strncmp(text, rule.letters, length) == 0) {
+            return {&rule, length};
+        }
+    }
+    return {nullptr, 0};
 }
 
 bool IsAsciiLetter(char c) {
@@ -75,6 +122,10 @@ void WriteToken(FormulaToken& token, int symbolIndex) {
 
 }  // namespace
 
+int SymbolLength(const char* text) {
+    return static_cast<int>(FindSymbol(text).length);
+}
+
 int TokenizeFormula(char* text) {
     int tokens = 0;
     int length = static_cast<int>(std::strlen(text));
@@ -82,16 +133,18 @@ int TokenizeFormula(char* text) {
         if (!IsAsciiLetter(text[pos])) {
             continue;
         }
-        const SymbolRule* rule = FindSymbol(text + pos);
+        const SymbolMatch match = FindSymbol(text + pos);
         // A text longer than the table can hold is refused rather than written past its end.
-        if (rule == nullptr || tokens == TokenTableSize) {
+        if (match.rule == nullptr || tokens == TokenTableSize) {
             return pos;
         }
-        WriteToken(TokenTable[tokens++], rule->symbolIndex);
-        for (size_t i = std::strlen(rule->letters); i > 0; --i) {
-            length = DeleteChar(text, pos);
-        }
-        length = InsertChar(text, pos, '!');
+        WriteToken(TokenTable[tokens++], match.rule->symbolIndex);
+        // The symbol's letters become one marker, the rest of the text moving left once.
+        text[pos] = '!';
+        const std::size_t removed = match.length - 1;
+        std::memmove(text + pos + 1, text + pos + 1 + removed,
+                     static_cast<std::size_t>(length - pos) - removed);
+        length -= static_cast<int>(removed);
     }
     return -1;
 }

@@ -8,4 +8,7 @@ namespace engine {
 // text) of the first letter that starts none. The TokenTable must be all free.
 int TokenizeFormula(char* text);
 
+// Letters of the symbol that starts text, as the tokenizer reads it; 0 when none starts there.
+int SymbolLength(const char* text);
+
 }  // namespace engine

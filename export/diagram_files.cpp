@@ -3,26 +3,35 @@
 #include <optional>
 
 #include "export/file_write_error.h"
+#include "export/svg_writer.h"
 
 namespace diagram {
 
 DiagramFilesOutcome WriteDiagramFiles(const DiagramInput& input, const DiagramFiles& files) {
     std::optional<PlotWriter> plot;
     std::optional<MetafileWriter> metafile;
+    std::optional<SvgWriter> svg;
     if (!files.plotPath.empty()) {
         plot.emplace(files.plotPath);
     }
     if (!files.metafilePath.empty()) {
         metafile.emplace(files.metafilePath);
     }
-    const RenderOutcome outcome = RenderDiagram(
-        input, {.plot = plot ? &*plot : nullptr, .metafile = metafile ? &*metafile : nullptr});
+    if (!files.svgPath.empty()) {
+        svg.emplace(files.svgPath);
+    }
+    const RenderOutcome outcome = RenderDiagram(input, {.plot = plot ? &*plot : nullptr,
+                                                        .metafile = metafile ? &*metafile : nullptr,
+                                                        .svg = svg ? &*svg : nullptr});
     DiagramFilesOutcome result{.drawn = outcome.drawn, .errors = {}};
     if (outcome.plot == ExportOutcome::Failed) {
         result.errors.push_back(FileWriteErrorMessage(files.plotPath));
     }
     if (outcome.metafile == ExportOutcome::Failed) {
         result.errors.push_back(FileWriteErrorMessage(files.metafilePath));
+    }
+    if (outcome.svg == ExportOutcome::Failed) {
+        result.errors.push_back(FileWriteErrorMessage(files.svgPath));
     }
     return result;
 }

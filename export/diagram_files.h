@@ -12,6 +12,7 @@ namespace diagram {
 struct DiagramFiles {
     std::string plotPath{};      // empty: no plot file
     std::string metafilePath{};  // empty: no metafile
+    std::string svgPath{};       // empty: no SVG file
 };
 
 struct DiagramFilesOutcome {

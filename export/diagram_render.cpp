@@ -38,7 +38,8 @@ constexpr std::int32_t GridLevels[] = {20, 40, 60, 80, 100};
 struct Pass {
     ScreenSurface* screen;
     PlotTarget* plot;
-    MetafileTarget* metafile;
+    // The metafile and the SVG file: both take the metafile's operations.
+    MetafileTarget* vectorFiles[2];
     const DiagramInput& input;
     DiagramScale scale;
     std::size_t slots;
@@ -85,14 +86,16 @@ void DrawAxesAndTitle(const Pass& pass) {
     }
     Axes(pass.screen, pass.input.grid);
     Axes(pass.plot, pass.input.grid);
-    Axes(pass.metafile, pass.input.grid);
     const std::string title = DiagramTitle(pass.input.formula);
     if (pass.plot != nullptr) {
         pass.plot->Label(0, TitleY, title);
     }
-    if (pass.metafile != nullptr) {
-        pass.metafile->SetTextAlign(TextAlign::LeftTop);
-        pass.metafile->TextOut(0, TitleY, title);
+    for (MetafileTarget* file : pass.vectorFiles) {
+        Axes(file, pass.input.grid);
+        if (file != nullptr) {
+            file->SetTextAlign(TextAlign::LeftTop);
+            file->TextOut(0, TitleY, title);
+        }
     }
 }
 
@@ -101,8 +104,10 @@ void PrepareLabels(const Pass& pass) {
         pass.screen->SetTransparentBackground();
         pass.screen->SetTextAlign(TextAlign::CentreTop);
     }
-    if (pass.metafile != nullptr) {
-        pass.metafile->SetTextAlign(TextAlign::LeftTop);
+    for (MetafileTarget* file : pass.vectorFiles) {
+        if (file != nullptr) {
+            file->SetTextAlign(TextAlign::LeftTop);
+        }
     }
 }
 
@@ -125,9 +130,11 @@ void DrawMassAxis(const Pass& pass) {
         if (pass.plot != nullptr) {
             pass.plot->Label(fileX, fileY, label);
         }
-        Line(pass.metafile, x, MassTickY, x, 0);
-        if (pass.metafile != nullptr) {
-            pass.metafile->TextOut(fileX, fileY, label);
+        for (MetafileTarget* file : pass.vectorFiles) {
+            Line(file, x, MassTickY, x, 0);
+            if (file != nullptr) {
+                file->TextOut(fileX, fileY, label);
+            }
         }
     }
 }
@@ -158,12 +165,14 @@ void DrawIntensityAxis(const Pass& pass) {
     IntensityTicksOn(pass.plot, [&](const IntensityTick& tick) {
         pass.plot->Label(fileX(tick), fileY(tick), tick.label);
     });
-    if (pass.metafile != nullptr) {
-        pass.metafile->SetTextAlign(TextAlign::LeftBaseline);
+    for (MetafileTarget* file : pass.vectorFiles) {
+        if (file != nullptr) {
+            file->SetTextAlign(TextAlign::LeftBaseline);
+        }
+        IntensityTicksOn(file, [&](const IntensityTick& tick) {
+            file->TextOut(fileX(tick), fileY(tick), tick.label);
+        });
     }
-    IntensityTicksOn(pass.metafile, [&](const IntensityTick& tick) {
-        pass.metafile->TextOut(fileX(tick), fileY(tick), tick.label);
-    });
 }
 
 void DrawBars(const Pass& pass) {
@@ -182,7 +191,9 @@ void DrawBars(const Pass& pass) {
         const std::int32_t x = MassX(pass.scale, peaks.masses[slot]);
         Line(pass.screen, x, 0, x, r);
         Line(pass.plot, x, 0, x, r);
-        Line(pass.metafile, x, 0, x, r);
+        for (MetafileTarget* file : pass.vectorFiles) {
+            Line(file, x, 0, x, r);
+        }
     }
     if (pass.screen != nullptr) {
         pass.screen->SelectPen(previousPen);
@@ -206,9 +217,11 @@ void DrawGrid(const Pass& pass) {
         pass.screen->DeletePen(gridPen);
     }
     GridLines(pass.plot);
-    if (pass.metafile != nullptr) {
-        pass.metafile->SelectGridPen();
-        GridLines(pass.metafile);
+    for (MetafileTarget* file : pass.vectorFiles) {
+        if (file != nullptr) {
+            file->SelectGridPen();
+            GridLines(file);
+        }
     }
 }
 
@@ -280,7 +293,8 @@ RenderOutcome RenderDiagram(const DiagramInput& input, const DiagramTargets& tar
     const Pass pass{
         .screen = targets.screen,
         .plot = BeginFile(targets.plot, outcome.plot),
-        .metafile = BeginFile(targets.metafile, outcome.metafile),
+        .vectorFiles = {BeginFile(targets.metafile, outcome.metafile),
+                        BeginFile(targets.svg, outcome.svg)},
         .input = input,
         .scale = *scale,
         .slots = SlotCount(input.peaks),
@@ -294,7 +308,8 @@ RenderOutcome RenderDiagram(const DiagramInput& input, const DiagramTargets& tar
         DrawGrid(pass);
     }
     EndFile(pass.plot, outcome.plot);
-    EndFile(pass.metafile, outcome.metafile);
+    EndFile(pass.vectorFiles[0], outcome.metafile);
+    EndFile(pass.vectorFiles[1], outcome.svg);
     return outcome;
 }
 

@@ -1,6 +1,6 @@
-// The isotope bar diagram as one drawing pass over up to three targets: the dialog's screen,
-// an HPGL plot file and a placeable metafile. Every target receives the same figure in the
-// same diagram coordinates (x 0 to 1100 along the mass axis, y 0 to 100 percent).
+// The isotope bar diagram as one drawing pass over up to four targets: the dialog's screen,
+// an HPGL plot file, a placeable metafile and an SVG file. Every target receives the same figure in
+// the same diagram coordinates (x 0 to 1100 along the mass axis, y 0 to 100 percent).
 #pragma once
 
 #include <cstdint>
@@ -58,6 +58,7 @@ struct DiagramTargets {
     ScreenSurface* screen = nullptr;
     PlotTarget* plot = nullptr;
     MetafileTarget* metafile = nullptr;
+    MetafileTarget* svg = nullptr;  // an SvgWriter: drawn with the metafile's operations
 };
 
 enum class ExportOutcome { NotRequested, Written, Failed };
@@ -66,6 +67,7 @@ struct RenderOutcome {
     bool drawn = false;  // false when there was no peak to draw; no file was then begun
     ExportOutcome plot = ExportOutcome::NotRequested;
     ExportOutcome metafile = ExportOutcome::NotRequested;
+    ExportOutcome svg = ExportOutcome::NotRequested;
 };
 
 RenderOutcome RenderDiagram(const DiagramInput& input, const DiagramTargets& targets);

@@ -65,7 +65,8 @@ class Bytes {
         return *this;
     }
     Bytes& Zeros(std::size_t count) {
-        m_data.insert(m_data.end(), count, 0);
+        // resize rather than insert: GCC 12 at -O3 sees a false out-of-bounds fill in insert.
+        m_data.resize(m_data.size() + count);
         return *this;
     }
     const std::vector<std::uint8_t>& Data() const { return m_data; }

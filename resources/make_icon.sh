@@ -4,6 +4,8 @@
 # Run it again after changing the drawing: resources/make_icon.sh
 set -euo pipefail
 cd "$(dirname "$0")"
+drawing=$(mktemp --suffix=.png)
+trap 'rm -f "$drawing"' EXIT
 
 convert -size 128x128 xc:'#c0c0c0' -alpha off \
   -fill none -stroke '#0000ff' -strokewidth 5 \
@@ -21,8 +23,16 @@ convert -size 128x128 xc:'#c0c0c0' -alpha off \
   -draw "rectangle 72,98 82,106" -draw "rectangle 88,98 98,106" -draw "rectangle 104,98 114,106" \
   -draw "rectangle 72,112 82,118" -draw "rectangle 88,112 98,118" \
   -fill '#ff0000' -draw "rectangle 104,112 114,118" \
-  -filter Box -resize 32x32 +dither -colors 16 \
-  valdron_icon.png
+  "$drawing"
+convert "$drawing" -filter Box -resize 32x32 +dither -colors 16 valdron_icon.png
+
+# The desktop's icon theme wants the picture in several sizes; each is scaled from the drawing,
+# not from the 16-colour 32 by 32 icon of the window.
+for size in 16 24 32 48 64 128; do
+  mkdir -p "icons/${size}x${size}"
+  convert "$drawing" -filter Lanczos -resize "${size}x${size}" -strip \
+    "icons/${size}x${size}/valdron.png"
+done
 
 convert valdron_icon.png xpm:- |
   sed -e 's/^static .*\[\] = {/static const char* const kValdronIconXpm[] = {/' >valdron_icon.xpm

@@ -74,9 +74,7 @@ void CVdView::OnCalculate() {
 
     if (reading.outcome != engine::ReadOutcome::Read) {
         form.Enable(IDC_DISPLAY, false);
-        app.MessageBox(reading.outcome == engine::ReadOutcome::UndefinedSymbol
-                           ? engine::UndefinedSymbolMessage(reading.symbolName)
-                           : std::string(engine::kFormulaErrorMessage));
+        app.MessageBox(engine::FailureMessage(reading));
     } else {
         m_dMass = reading.molarMass;
         const engine::CalcMode mode = SelectedCalcMode();
@@ -99,21 +97,9 @@ void CVdView::OnCalculate() {
             form.Enable(IDC_DISPLAY, false);
         else if (listing.finishingRan)
             m_bIsotopePresent = true;
-        switch (listing.outcome) {
-            case engine::ListOutcome::Done:
-                break;
-            case engine::ListOutcome::NucleiLimit:
-                form.Enable(IDC_DISPLAY, false);
-                app.MessageBox(engine::NucleiLimitMessage());
-                break;
-            case engine::ListOutcome::PeakLimit:
-                form.Enable(IDC_DISPLAY, false);
-                app.MessageBox(engine::kPeakLimitMessage);
-                break;
-            case engine::ListOutcome::Cancelled:
-                form.Enable(IDC_DISPLAY, false);
-                app.MessageBox(engine::kCancelledMessage);
-                break;
+        if (listing.outcome != engine::ListOutcome::Done) {
+            form.Enable(IDC_DISPLAY, false);
+            app.MessageBox(engine::FailureMessage(listing.outcome));
         }
         ApplyHistoryRule(m_szFormula);
         m_bHistoryPresent = true;

@@ -14,9 +14,9 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     for (const bool grid : {true, false}) {
         const std::string name = folder + (grid ? "/c6h6-grid" : "/c6h6-plain");
-        const diagram::DiagramFilesOutcome outcome =
-            diagram::WriteDiagramFiles(diagram_test::BenzeneInput(grid),
-                                       {.plotPath = name + ".hgl", .metafilePath = name + ".wmf"});
+        const diagram::DiagramFilesOutcome outcome = diagram::WriteDiagramFiles(
+            diagram_test::BenzeneInput(grid),
+            {.plotPath = name + ".hgl", .metafilePath = name + ".wmf", .svgPath = name + ".svg"});
         if (!outcome.drawn || !outcome.errors.empty()) {
             std::fprintf(stderr, "cannot write %s\n", name.c_str());
             return 1;

@@ -3,7 +3,9 @@
 // expected outcome indented by four blanks under it:
 //
 //   $ valdron-calc --isotopes Br2      words as a shell splits them ('...', "...", \x);
-//       Formula: Br2                   NAME=value words before valdron-calc set the environment
+//       Formula: Br2                   NAME=value words before valdron-calc set the environment;
+//                                      "< PATH" at the end reads standard input from PATH,
+//                                      which is /dev/null otherwise
 //       2> text                        a line of standard error
 //       [exit 1]                       the exit status (0 when not given)
 //       [same FILE EXPECTED]           FILE must hold exactly the bytes of EXPECTED
@@ -163,6 +165,11 @@ Run Execute(const std::vector<std::string>& words, const fs::path& tmp, const Pl
     }
     std::vector<std::string> args(words.begin() + static_cast<std::ptrdiff_t>(first), words.end());
     args.front() = places.program;
+    std::string input = "/dev/null";
+    if (args.size() >= 3 && args[args.size() - 2] == "<") {
+        input = args.back();
+        args.resize(args.size() - 2);
+    }
 
     std::vector<char*> argv;
     for (std::string& arg : args) {
@@ -181,7 +188,9 @@ Run Execute(const std::vector<std::string>& words, const fs::path& tmp, const Pl
     if (child == 0) {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(tmp.c_str()) < 0) {
+        const int in = open(input.c_str(), O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
+            dup2(err, 2) < 0 || chdir(tmp.c_str()) < 0) {
             _exit(127);
         }
         execve(argv[0], argv.data(), envp.data());

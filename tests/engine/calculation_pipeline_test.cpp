@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/element_table.h"
+#include "engine/token_table.h"
 #include "tests/engine/formula_reading.h"
 
 namespace engine {
@@ -92,6 +98,52 @@ TEST(ReadFormula, RefusedFormulasGiveTheirOutcome) {
 TEST(ReadFormula, MessagesOfTheRefusals) {
     EXPECT_EQ(UndefinedSymbolMessage("Xyz"), "Unknown User-Defined Symbol :Xyz: !");
     EXPECT_EQ(NucleiLimitMessage(), "The number of nuclei exceeded the limits of 15000!");
+    EXPECT_EQ(FailureMessage(Read("H2O")), "");
+    EXPECT_EQ(FailureMessage(Read("Ab")), "Error detected in formula string !");
+    EXPECT_EQ(FailureMessage(Read(".Xyz.")), "Unknown User-Defined Symbol :Xyz: !");
+    EXPECT_EQ(FailureMessage(ListOutcome::Done), "");
+    EXPECT_EQ(FailureMessage(ListOutcome::NucleiLimit), NucleiLimitMessage());
+    EXPECT_EQ(FailureMessage(ListOutcome::Cancelled), "The calculation was cancelled by the user!");
+    EXPECT_EQ(FailureMessage(ListOutcome::PeakLimit),
+              "The number of peaks exceeded the limits of 999!");
+}
+
+// Positions are in the text as typed, whichever step found the fault: cleaning works on the text
+// without separators, the tokenizer and the expansion on texts whose symbols became markers.
+TEST(ReadFormula, RefusalsPointAtTheTypedCharacter) {
+    struct Case {
+        std::string typed;
+        int32_t position;
+        Symbols symbols = {};
+    };
+    const Case cases[] = {
+        {"H2O)", 3},
+        {"H2 - O)", 6},                    // after separators
+        {"H2O(", 4},                       // an unclosed bracket: the end of the text
+        {"H2O* ", 4},                      // an adduct without letters, before a trailing blank
+        {"CuSO4Xq", 5},                    // the tokenizer, after symbols of two letters
+        {"(CH3)2 CHAb", 9},                // ... and after a bracket and a blank
+        {"H99999999999", 1},               // a count beyond 32 bits: the expansion, at the number
+        {"NaCl H2 9999999999", 6},         // the blank goes first: one number from the 2 on
+        {".Xyz.", 1},                      // the name
+        {"H2O.Bad.", 4, {{"Bad", "Xq"}}},  // a stored formula that does not read
+        {"2 .Big.", 3, {{"Big", "C2000000000H99"}}},
+        {"O.A.Zz", 4, {{"A", "H2"}}},   // after a substitution, in the typed tail
+        {"H.A..B.", 5, {{"A", "H2"}}},  // an empty name after a substituted one
+    };
+    for (const Case& c : cases) {
+        const FormulaReading reading = Read(c.typed, c.symbols);
+        EXPECT_NE(reading.outcome, ReadOutcome::Read) << c.typed;
+        EXPECT_EQ(reading.errorPosition, c.position) << c.typed;
+    }
+    EXPECT_EQ(Read("H2O").errorPosition, -1);
+}
+
+TEST(ReadFormula, ReadTextIsTheTextTheTokenizerRead) {
+    EXPECT_STREQ(Read("[Cu(NH3)4] SO4").readText, "(Cu(NH3)4)SO4");
+    EXPECT_STREQ(Read(".Ph.2O", {{"Ph", "C6H5"}}).readText, "(C6H5)2O");
+    EXPECT_STREQ(Read("Ph2O").readText, "Ph2O");
+    EXPECT_STREQ(Read("H2O)").readText, "");
 }
 
 class MassPercent : public ::testing::Test {
@@ -154,6 +206,64 @@ TEST(FormatMass, IsotopeModeShowsTheMassNumberWhateverExactSays) {
     EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, false, 18.01528, 18), "18");
     EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, true, 18.01528, 18), "18");
     EXPECT_EQ(FormatMass(CalcMode::IsotopeDistribution, false, 0, 2147483647), "2147483647");
+}
+
+// The rows and mass texts are built without printf for speed; printf's formats, applied to the
+// same numbers, are the oracle. Fixed-seed random formulas reach many roundings.
+TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
+    const char* const symbols[] = {"H", "C", "N", "O", "Na", "Cl", "S", "Fe", "U", "Tc", "Pb"};
+    std::mt19937 random(12);
+    for (int n = 0; n < 3000; ++n) {
+        std::string formula;
+        for (int part = 0, parts = 1 + static_cast<int>(random() % 4); part < parts; ++part) {
+            formula += symbols[random() % std::size(symbols)];
+            formula += std::to_string(1 + random() % 2000);
+        }
+        const FormulaReading reading = Read(formula);
+        ASSERT_EQ(reading.outcome, ReadOutcome::Read) << formula;
+        std::vector<std::string> expected;
+        for (int entry = 0; TokenTable[entry].symbolIndex >= 0; ++entry) {
+            const FormulaToken& token = TokenTable[entry];
+            if (token.count > 0) {
+                const double percent = ElementTable[token.symbolIndex].averageMass * token.count *
+                                       100.0 / reading.molarMass;
+                char row[64];
+                std::snprintf(row, sizeof row, "%s|(%d)|%6.2f%%",
+                              ElementTable[token.symbolIndex].symbol, token.count, percent);
+                expected.emplace_back(row);
+            }
+        }
+        std::vector<std::string> rows;
+        ListResults(
+            CalcMode::MassPercent, reading.molarMass, *tables_, [] { return false; },
+            [](int32_t, int32_t) {}, [&](const char* row) { rows.emplace_back(row); });
+        EXPECT_EQ(rows, expected) << formula;
+        EXPECT_EQ(FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0),
+                  Fixed("%.2f", reading.molarMass));
+        EXPECT_EQ(FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0),
+                  Fixed("%.6f", reading.molarMass));
+    }
+}
+
+// Mass texts of values at and beside the ties of two and six decimals, and of random values,
+// against printf, which rounds the exact binary value, ties to even.
+TEST(FormatMass, RoundsAsPrintfDoes) {
+    std::vector<double> values = {
+        0,    0.005,     0.015,     0.125,  0.375,     1.005,       2.675,         99.995, 100,
+        1e-9, 0.0000005, 0.0000015, 18.015, 58.442468, 1234567.125, 999999999.995, 1e12,   5e-7};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> spread(0, 1e6);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(spread(random));
+        // Exactly on a tie of two decimals, or of six, in binary where it can be.
+        values.push_back(std::floor(spread(random)) + 0.125);
+        values.push_back(static_cast<double>(random() % 100000000) / 64.0);
+    }
+    for (const double value : values) {
+        EXPECT_EQ(FormatMass(CalcMode::MassPercent, false, value, 0), Fixed("%.2f", value))
+            << value;
+        EXPECT_EQ(FormatMass(CalcMode::MassPercent, true, value, 0), Fixed("%.6f", value)) << value;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Real readers of the two formats open what we write: hp2xx for the plot file, libwmf's wmf2svg
-// for the metafile.
+// Real readers of the formats open what we write: hp2xx for the plot file, libwmf's wmf2svg
+// for the metafile, librsvg's rsvg-convert for the SVG file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "export/diagram_render.h"
+#include "export/svg_writer.h"
 #include "tests/export/export_fixtures.h"
 
 namespace {
@@ -97,6 +98,47 @@ TEST(Readers, Wmf2svgConvertsTheMetafileWithoutWarnings) {
              {">Isotope distribution diagram of C6H6<", ">78<", ">79<", ">0<", ">100<"}) {
             EXPECT_NE(picture.find(label), std::string::npos) << label;
         }
+    }
+}
+
+// The pixels of an 8-bit RGB picture, row by row.
+struct Pixels {
+    std::string rgb;
+    int width = 0;
+    bool Dark(int x, int y) const {
+        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+        return at + 2 < rgb.size() && static_cast<unsigned char>(rgb[at]) < 64 &&
+               static_cast<unsigned char>(rgb[at + 1]) < 64 &&
+               static_cast<unsigned char>(rgb[at + 2]) < 64;
+    }
+};
+
+TEST(Readers, RsvgConvertDrawsTheSvgFileAsTheMetafileFrameHasIt) {
+    const TempDir dir;
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "grid" : "no grid");
+        const std::string svg = dir.File("c6h6.svg");
+        const std::string png = dir.File("c6h6.png");
+        const std::string rgb = dir.File("c6h6.rgb");
+        diagram::SvgWriter writer(svg);
+        ASSERT_EQ(diagram::RenderDiagram(BenzeneInput(grid), {.svg = &writer}).svg,
+                  diagram::ExportOutcome::Written);
+        const ToolRun run = RunTool("rsvg-convert", "-o '" + png + "' '" + svg + "'", dir);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        ASSERT_EQ(RunTool("convert", "'" + png + "' -depth 8 'rgb:" + rgb + "'", dir).status, 0);
+        const Pixels pixels{ReadFile(rgb), 1400};
+        ASSERT_EQ(pixels.rgb.size(), 1400u * 440 * 3);
+        // In the metafile's frame a diagram point (x, y) is at (x + 200, 2 * (120 - y)). The
+        // bar of 78 stands at x 366 up to 100 %, that of 79 at x 732 up to 7 %.
+        EXPECT_TRUE(pixels.Dark(566, 140));
+        EXPECT_TRUE(pixels.Dark(932, 232));
+        EXPECT_FALSE(pixels.Dark(932, 200));  // above the short bar: grid or paper
+        EXPECT_FALSE(pixels.Dark(750, 140));
+        EXPECT_TRUE(pixels.Dark(200, 100));  // the intensity axis
+        const std::string picture = ReadFile(svg);
+        EXPECT_EQ(Count(picture, "stroke-dasharray"), grid ? 5u : 0u);
+        EXPECT_NE(picture.find(">Isotope distribution diagram of C6H6<"), std::string::npos);
     }
 }
 

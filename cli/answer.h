@@ -1,0 +1,52 @@
+// One formula's answer in the calculator's three output formats: the clipboard's text, tab
+// separated values with a header line, and JSON Lines. Each writer appends to a buffer, so the
+// program decides when bytes leave.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/calculation_pipeline.h"
+
+namespace cli {
+
+enum class Format { Text, Tsv, Json };
+
+enum class AnswerOutcome {
+    Done,
+    FormulaError,
+    UndefinedSymbol,
+    NucleiLimit,
+    PeakLimit,
+    Cancelled,
+    NulInLine,
+    TooLong,
+};
+
+struct Answer {
+    std::string_view input;  // as given, UTF-8
+    AnswerOutcome outcome = AnswerOutcome::Done;
+    std::string message;         // empty when done
+    std::int32_t position = -1;  // characters into input where reading failed
+    engine::CalcMode mode = engine::CalcMode::MassPercent;
+    bool exact = false;
+    bool explain = false;
+    // Set when the formula was read; rows are the result list's, in the order it shows them.
+    const engine::FormulaReading* reading = nullptr;
+    std::span<const std::string> rows;
+    const engine::IsotopeTables* tables = nullptr;  // isotope mode
+};
+
+// Column names, one header line; they depend on the mode and on --explain.
+void AppendTsvHeader(std::string& out, engine::CalcMode mode, bool explain);
+
+// Standard output's share of the answer: nothing in text format for a refused formula.
+void AppendAnswer(std::string& out, Format format, const Answer& answer);
+
+// Standard error's lines for a refused formula in text format: the message, and where reading
+// failed, the input with a caret under the failing character. `where` prefixes the message.
+void AppendRefusal(std::string& out, std::string_view where, const Answer& answer, bool caret);
+
+}  // namespace cli

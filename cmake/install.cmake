@@ -1,0 +1,33 @@
+# What `cmake --install` puts in place: both programs, the desktop entry, the icon in the hicolor
+# theme's sizes, the AppStream metadata and the manual pages; and the Debian package CPack
+# builds from the same tree (`cpack -G DEB` in the build folder).
+include(GNUInstallDirs)
+
+set(VALDRON_APP_ID org.valdron.Valdron)
+
+install(TARGETS valdron valdron-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES resources/${VALDRON_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/${VALDRON_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 24 32 48 64 128)
+  install(FILES resources/icons/${size}x${size}/valdron.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES man/valdron.1 man/valdron-calc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_PACKAGE_NAME valdron)
+set(CPACK_PACKAGE_VENDOR "The VALDRON developers")
+set(CPACK_PACKAGE_CONTACT "The VALDRON developers <valdron@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "mol mass calculator for chemists")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Mol mass, mass number, mass percent and nominal-mass isotope distribution of chemical \
+formulas, in a window with a bar diagram that exports HPGL plot files and metafiles, and as the \
+command-line calculator valdron-calc.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

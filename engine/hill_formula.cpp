@@ -1,0 +1,64 @@
+#include "engine/hill_formula.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/element_table.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int32_t Carbon = 5;
+constexpr int32_t Hydrogen = 0;
+
+// Carbon first and hydrogen second, but only when carbon is there; then by symbol.
+int HillRank(int32_t symbolIndex, bool carbon) {
+    if (carbon && symbolIndex == Carbon) {
+        return 0;
+    }
+    return carbon && symbolIndex == Hydrogen ? 1 : 2;
+}
+
+}  // namespace
+
+HillCounts CollectHillCounts() {
+    HillCounts counts;
+    bool carbon = false;
+    for (const FormulaToken& token : TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        // Merging leaves each element's total in its first entry and 0 in the others; groups
+        // are 0 once expanded.
+        if (token.count > 0 && token.symbolIndex < FirstGroupRow) {
+            counts.elements[counts.size++] = {token.symbolIndex, token.count};
+            carbon = carbon || token.symbolIndex == Carbon;
+        }
+    }
+    std::sort(counts.elements, counts.elements + counts.size,
+              [carbon](const ElementTotal& a, const ElementTotal& b) {
+                  const int ra = HillRank(a.symbolIndex, carbon);
+                  const int rb = HillRank(b.symbolIndex, carbon);
+                  if (ra != rb) {
+                      return ra < rb;
+                  }
+                  return std::strcmp(ElementTable[a.symbolIndex].symbol,
+                                     ElementTable[b.symbolIndex].symbol) < 0;
+              });
+    return counts;
+}
+
+std::string HillFormula(const HillCounts& counts) {
+    std::string formula;
+    for (int i = 0; i < counts.size; ++i) {
+        const ElementTotal& element = counts.elements[i];
+        formula += ElementTable[element.symbolIndex].symbol;
+        if (element.count != 1) {
+            formula += std::to_string(element.count);
+        }
+    }
+    return formula;
+}
+
+}  // namespace engine

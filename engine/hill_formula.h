@@ -1,0 +1,29 @@
+// The element counts of a read formula in Hill order (carbon, then hydrogen, then the other
+// elements alphabetically; without carbon, every element alphabetically) and the Hill formula
+// written from them, as chemists index compounds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/token_table.h"
+
+namespace engine {
+
+struct ElementTotal {
+    int32_t symbolIndex;
+    int32_t count;
+};
+
+struct HillCounts {
+    ElementTotal elements[TokenTableSize];
+    int size = 0;
+};
+
+// The elements of the TokenTable that ReadFormula left, each once with its total count.
+HillCounts CollectHillCounts();
+
+// "C12H10O": each symbol followed by its count when that is not 1.
+std::string HillFormula(const HillCounts& counts);
+
+}  // namespace engine

@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""valdron-calc as a Unix filter, read back with real parsers (json, csv, jq) rather than by
+comparing strings: the fields of every format, a co-process talking to it line by line, split
+runs that concatenate to the same answer, flat memory, and the failures it must put in words.
+
+Usage: filter_test.py VALDRON_CALC"""
+import csv
+import io
+import json
+import os
+import resource
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CALC = ""
+FORMULAS = ["H2O", "CuSO4*5H2O", "C2H5OH", "NaCl", "Ph2O", "K4[Fe(CN)6]*3H2O", "Tc", "H0",
+            "[V{N(SiMe3)2}3]", "Na2SO4*10aq"]
+REFUSED = ["H2O)", "Ab", ".Xyz."]
+
+
+def run(args, stdin=b"", env=None):
+    environment = dict(os.environ, HOME=tempfile.gettempdir())
+    environment.pop("VALDRON_PROFILE", None)
+    environment.update(env or {})
+    return subprocess.run([CALC, *args], input=stdin, capture_output=True, env=environment,
+                          check=False)
+
+
+def lines(*formulas):
+    return "".join(f + "\n" for f in formulas).encode()
+
+
+class JsonLines(unittest.TestCase):
+    def answers(self, args, formulas):
+        result = run(["--format", "json", *args, "-"], lines(*formulas))
+        parsed = [json.loads(line) for line in result.stdout.decode().splitlines()]
+        self.assertEqual(len(parsed), len(formulas))
+        return result, parsed
+
+    def test_mass_percent_fields(self):
+        result, answers = self.answers(["--explain"], FORMULAS + REFUSED)
+        self.assertEqual(result.returncode, 1)
+        by_input = {a["input"]: a for a in answers}
+        for formula in FORMULAS:
+            a = by_input[formula]
+            self.assertEqual(a["outcome"], "done", formula)
+            self.assertEqual(a["message"], "")
+            self.assertNotIn("position", a)
+            self.assertEqual(a["mol_mass_text"], f"{a['mol_mass']:.2f}")
+            self.assertIsInstance(a["mass_number"], int)
+            symbols = [row["symbol"] for row in a["rows"]]
+            self.assertEqual(symbols, [c["symbol"] for c in a["counts"]], formula)
+            if a["rows"]:
+                self.assertAlmostEqual(sum(r["percent"] for r in a["rows"]), 100.0, places=9)
+            for row in a["rows"]:
+                self.assertEqual(row["percent_text"], f"{row['percent']:.2f}%")
+        # Hill order: carbon, hydrogen, then alphabetical; without carbon all alphabetical.
+        self.assertEqual([r["symbol"] for r in by_input["C2H5OH"]["rows"]], ["C", "H", "O"])
+        self.assertEqual([r["symbol"] for r in by_input["CuSO4*5H2O"]["rows"]],
+                         ["Cu", "H", "O", "S"])
+        self.assertEqual(by_input["Ph2O"]["hill_formula"], "C12H10O")
+        self.assertEqual(by_input["[V{N(SiMe3)2}3]"]["read_as"], "(V(N(SiMe3)2)3)")
+        self.assertEqual(by_input["H0"]["rows"], [])
+        refused = {a["input"]: a for a in answers if a["outcome"] != "done"}
+        self.assertEqual(refused["H2O)"]["position"], 3)
+        self.assertEqual(refused["H2O)"]["message"], "Error detected in formula string !")
+        self.assertEqual(refused["Ab"]["outcome"], "formula_error")
+        self.assertEqual(refused[".Xyz."]["outcome"], "undefined_symbol")
+        self.assertEqual(refused[".Xyz."]["message"], "Unknown User-Defined Symbol :Xyz: !")
+        self.assertEqual(refused[".Xyz."]["position"], 1)
+
+    def test_isotope_rows_ascend_in_mass(self):
+        _, answers = self.answers(["--isotopes"], ["Br2", "C6H6", "SnCl2"])
+        for a in answers:
+            masses = [row["mass_number"] for row in a["rows"]]
+            self.assertEqual(masses, sorted(masses), a["input"])
+            self.assertEqual(max(row["intensity"] for row in a["rows"]), 100)
+            for row in a["rows"]:
+                self.assertEqual(row["percent_text"], f"{row['percent']:.2f}%")
+        self.assertEqual([r["mass_number"] for r in answers[0]["rows"]], [158, 160, 162])
+
+    def test_utf8_in_and_out(self):
+        _, answers = self.answers([], ["C₆H₁₂O₆", "CuSO4·5H2O", "H₂O€"])
+        self.assertEqual(answers[0]["input"], "C₆H₁₂O₆")
+        self.assertEqual(answers[0]["result_formula"], "C6H12O6")
+        self.assertEqual(answers[1]["result_formula"], "CuSO4*5H2O")
+        self.assertEqual(answers[2]["position"], 3)
+
+    def test_jq_reads_every_line(self):
+        jq = shutil.which("jq")
+        self.assertIsNotNone(jq, "scripts/setup installs jq")
+        out = run(["--format", "json", "-"], lines(*FORMULAS)).stdout
+        texts = subprocess.run([jq, "-r", ".mol_mass_text"], input=out, capture_output=True,
+                               check=True).stdout.decode().split()
+        self.assertEqual(texts[:4], ["18.02", "249.69", "46.07", "58.44"])
+
+
+class TabSeparated(unittest.TestCase):
+    def table(self, args, formulas):
+        result = run(["--format", "tsv", *args, "-"], lines(*formulas))
+        rows = list(csv.reader(io.StringIO(result.stdout.decode()), delimiter="\t",
+                               quoting=csv.QUOTE_NONE))
+        return rows[0], [dict(zip(rows[0], row)) for row in rows[1:]], rows
+
+    def test_one_line_per_row_with_the_formula_first(self):
+        header, records, rows = self.table([], FORMULAS + ["H2O)"])
+        self.assertEqual(header[0], "formula")
+        self.assertTrue(all(len(row) == len(header) for row in rows))
+        json_answers = [json.loads(line) for line in
+                        run(["--format", "json", "-"], lines(*FORMULAS)).stdout.splitlines()]
+        for answer in json_answers:
+            mine = [r for r in records if r["formula"] == answer["input"]]
+            self.assertEqual(len(mine), max(1, len(answer["rows"])), answer["input"])
+            for record, row in zip(mine, answer["rows"]):
+                self.assertEqual(record["symbol"], row["symbol"])
+                self.assertEqual(int(record["count"]), row["count"])
+                self.assertEqual(float(record["percent"]), row["percent"])
+                self.assertEqual(float(record["mol_mass"]), answer["mol_mass"])
+        refused = [r for r in records if r["formula"] == "H2O)"]
+        self.assertEqual(refused[0]["outcome"], "formula_error")
+        self.assertEqual(refused[0]["position"], "3")
+
+    def test_isotope_columns(self):
+        header, records, _ = self.table(["--isotopes", "--no-header"], ["Br2"])
+        self.assertEqual(header[0], "Br2")  # no header line: the first line is data
+        self.assertEqual(len(records), 2)
+
+
+class Streaming(unittest.TestCase):
+    def test_a_coprocess_gets_each_answer_before_it_sends_the_next_line(self):
+        for fmt, answer_lines in (("json", 1), ("text", 5)):
+            with subprocess.Popen([CALC, "--format", fmt, "-"], stdin=subprocess.PIPE,
+                                  stdout=subprocess.PIPE) as calc:
+                for formula in ("H2O", "NaCl", "C6H6"):
+                    calc.stdin.write(formula.encode() + b"\n")
+                    calc.stdin.flush()
+                    got = b""
+                    while got.count(b"\n") < answer_lines:
+                        # Only guards against a hang: the answer is owed, not timed.
+                        ready, _, _ = select.select([calc.stdout], [], [], 30)
+                        self.assertTrue(ready, f"{fmt}: no answer to {formula}")
+                        got += os.read(calc.stdout.fileno(), 4096)
+                    self.assertIn(formula.encode(), got)
+                calc.stdin.close()
+                self.assertEqual(calc.wait(), 0)
+
+    def test_split_runs_concatenate_to_the_same_answer(self):
+        formulas = (FORMULAS + REFUSED) * 40
+        for fmt in ("text", "tsv", "json"):
+            whole = run(["--format", fmt, "-"], lines(*formulas)).stdout
+            parts = [b""]
+            if fmt == "tsv":
+                parts = [run(["--format", "tsv", "-"]).stdout]  # the header alone
+            extra = ["--no-header"] if fmt == "tsv" else []
+            for start in range(0, len(formulas), 37):
+                parts.append(run(["--format", fmt, *extra, "-"],
+                                 lines(*formulas[start:start + 37])).stdout)
+            self.assertEqual(b"".join(parts), whole, fmt)
+
+    def test_under_gnu_parallel(self):
+        parallel = shutil.which("parallel")
+        self.assertIsNotNone(parallel, "scripts/setup installs parallel")
+        formulas = FORMULAS * 300
+        with tempfile.NamedTemporaryFile() as data:
+            data.write(lines(*formulas))
+            data.flush()
+            whole = run(["--format", "json", "-"], lines(*formulas)).stdout
+            with open(data.name, "rb") as stdin:
+                split = subprocess.run(
+                    [parallel, "--will-cite", "--pipe", "-k", "--block", "2k", CALC,
+                     "--format", "json", "-"], stdin=stdin, capture_output=True, check=True)
+            self.assertEqual(split.stdout, whole)
+
+    def test_memory_stays_flat_whatever_the_length_of_the_input(self):
+        def peak_kib(count):
+            probe = ("import resource, subprocess, sys\n"
+                     "with open(sys.argv[2], 'rb') as f:\n"
+                     "    subprocess.run([sys.argv[1], '--format', 'json', '-'], stdin=f,"
+                     " stdout=subprocess.DEVNULL)\n"
+                     "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
+            with tempfile.NamedTemporaryFile() as data:
+                data.write(lines(*(FORMULAS * (count // len(FORMULAS)))))
+                data.write(b"H" * 5_000_000 + b"\n")  # one endless line among them
+                data.flush()
+                out = subprocess.run([sys.executable, "-c", probe, CALC, data.name],
+                                     capture_output=True, check=True).stdout
+            return int(out)
+        self.assertLess(peak_kib(200_000) - peak_kib(1_000), 2048)
+
+
+class Failures(unittest.TestCase):
+    def test_an_output_that_cannot_be_written_is_said(self):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([CALC, "H2O"], stdout=full, stderr=subprocess.PIPE,
+                                    check=False)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"cannot write the results: No space left on device", result.stderr)
+
+    def test_an_unreadable_profile_or_file_is_said(self):
+        folder = tempfile.mkdtemp()
+        try:
+            os.chmod(folder, 0o755)
+            locked = os.path.join(folder, "locked.INI")
+            with open(locked, "w", encoding="ascii") as f:
+                f.write("[User-Defined]\n0=A\n0N=H2\n")
+            os.chmod(locked, 0)
+            command = [CALC, "--profile", locked, ".A."]
+            if os.geteuid() == 0:  # root reads anything: ask as a user who may not
+                command = ["runuser", "-u", "nobody", "--", *command]
+            result = subprocess.run(command, capture_output=True, check=False)
+            self.assertEqual(result.returncode, 2)
+            self.assertIn(b"cannot be read: Permission denied", result.stderr)
+            self.assertEqual(result.stdout, b"")
+        finally:
+            shutil.rmtree(folder)
+
+    def test_a_wrong_command_line_exits_2(self):
+        for args in (["--format"], ["--bogus", "H2O"], ["--isotopes", "--plot", "a", "--metafile",
+                                                       "a", "C6H6"]):
+            result = run(args)
+            self.assertEqual(result.returncode, 2, args)
+            self.assertIn(b"Usage:", result.stderr)
+
+
+if __name__ == "__main__":
+    CALC = os.path.abspath(sys.argv.pop(1))
+    unittest.main()

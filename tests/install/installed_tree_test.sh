@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch DESTDIR and runs what was installed: the calculator
+# answers, the desktop entry and the AppStream metadata pass their validators, and both manual
+# pages render without a warning. Usage: installed_tree_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+prefix=/usr
+DESTDIR=$root cmake --install "$build" --prefix "$prefix" >/dev/null
+tree=$root$prefix
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+for program in valdron valdron-calc; do
+  [ -x "$tree/bin/$program" ] || fail "$program is not installed in bin/"
+done
+answer=$("$tree/bin/valdron-calc" --format json "CuSO4*5H2O")
+[ "$(jq -r .mol_mass_text <<<"$answer")" = 249.69 ] || fail "installed valdron-calc: $answer"
+"$tree/bin/valdron-calc" --version | grep -qx 'valdron-calc [0-9.]*' || fail "--version"
+
+desktop-file-validate "$tree/share/applications/org.valdron.Valdron.desktop" ||
+  fail "desktop entry"
+appstreamcli validate --no-net "$tree/share/metainfo/org.valdron.Valdron.metainfo.xml" >/dev/null ||
+  fail "AppStream metadata"
+for size in 16 24 32 48 64 128; do
+  icon=$tree/share/icons/hicolor/${size}x${size}/apps/valdron.png
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file "$icon")"
+done
+for page in valdron valdron-calc; do
+  manpage=$tree/share/man/man1/$page.1
+  [ -f "$manpage" ] || fail "no manual page $page"
+  warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$manpage" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $page: $warnings"
+  LC_ALL=C MANWIDTH=80 man -l "$manpage" 2>/dev/null | grep -q "^NAME" || fail "man $page renders empty"
+done
+echo "installed tree holds both programs, their entry, icons, metadata and manual pages"
