@@ -22,6 +22,7 @@
 #include "engine/calculation_pipeline.h"
 #include "engine/row_order.h"
 #include "export/diagram_files.h"
+#include "files/file_replacement.h"
 #include "settings/profile.h"
 #include "settings/user_symbol_store.h"
 
@@ -173,12 +174,15 @@ bool SetFlag(std::string_view name, Options& options) {
     return false;
 }
 
-// However the two are spelled; a path that cannot be resolved is compared as written.
+// However the two are spelled, through links too; a path that cannot be resolved is compared
+// as written.
 bool SameFile(std::string_view a, std::string_view b) {
     std::error_code errorA;
     std::error_code errorB;
-    const std::filesystem::path canonicalA = std::filesystem::weakly_canonical(a, errorA);
-    const std::filesystem::path canonicalB = std::filesystem::weakly_canonical(b, errorB);
+    const std::filesystem::path canonicalA =
+        std::filesystem::weakly_canonical(files::TargetOf(std::string(a)), errorA);
+    const std::filesystem::path canonicalB =
+        std::filesystem::weakly_canonical(files::TargetOf(std::string(b)), errorB);
     return errorA || errorB ? a == b : canonicalA == canonicalB;
 }
 

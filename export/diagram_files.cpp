@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "export/file_write_error.h"
 #include "export/svg_writer.h"
 
 namespace diagram {
@@ -25,13 +24,13 @@ DiagramFilesOutcome WriteDiagramFiles(const DiagramInput& input, const DiagramFi
                                                         .svg = svg ? &*svg : nullptr});
     DiagramFilesOutcome result{.drawn = outcome.drawn, .errors = {}};
     if (outcome.plot == ExportOutcome::Failed) {
-        result.errors.push_back(FileWriteErrorMessage(files.plotPath));
+        result.errors.push_back(plot->WriteFailure()->Message());
     }
     if (outcome.metafile == ExportOutcome::Failed) {
-        result.errors.push_back(FileWriteErrorMessage(files.metafilePath));
+        result.errors.push_back(metafile->WriteFailure()->Message());
     }
     if (outcome.svg == ExportOutcome::Failed) {
-        result.errors.push_back(FileWriteErrorMessage(files.svgPath));
+        result.errors.push_back(svg->WriteFailure()->Message());
     }
     return result;
 }

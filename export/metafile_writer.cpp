@@ -154,8 +154,11 @@ bool MetafileWriter::Begin() {
     m_nWmfSize = MetafileHeaderWords;
     m_nWmfMaxRecord = 0;
     m_nWmfObjects = 0;
-    m_begun = m_file.Open(m_path);
+    m_file.emplace(m_path);
+    m_failure = m_file->Refusal();
+    m_begun = !m_failure;
     if (!m_begun) {
+        m_file.reset();
         return false;
     }
     m_bytes = PlaceableHeader();
@@ -204,7 +207,10 @@ bool MetafileWriter::End() {
     const auto trailer = Trailer();
     m_bytes.insert(m_bytes.end(), trailer.begin(), trailer.end());
     PatchHeaderTotals();
-    return m_file.Commit(m_bytes);
+    m_failure = m_file->Commit(
+        std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
+    m_file.reset();
+    return !m_failure;
 }
 
 void MetafileWriter::Record(std::uint16_t function, const std::vector<std::uint8_t>& parameters) {

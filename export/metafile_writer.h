@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "export/atomic_file.h"
 #include "export/screen_surface.h"
+#include "files/file_replacement.h"
 
 namespace diagram {
 
@@ -40,6 +41,8 @@ class MetafileWriter final : public MetafileTarget {
     bool End() override;
 
     const std::string& Path() const { return m_path; }
+    // Why the file was not written, after a Begin or End that returned false.
+    const std::optional<files::Failure>& WriteFailure() const { return m_failure; }
 
   private:
     void Record(std::uint16_t function, const std::vector<std::uint8_t>& parameters);
@@ -48,7 +51,8 @@ class MetafileWriter final : public MetafileTarget {
 
     std::string m_path;
     std::vector<std::uint8_t> m_bytes;
-    AtomicFile m_file;
+    std::optional<files::Replacement> m_file;
+    std::optional<files::Failure> m_failure;
     bool m_begun = false;
     // Sizes count 16-bit words, as the format does.
     std::int32_t m_nWmfSize = 0;

@@ -1,6 +1,5 @@
 #include "export/plot_writer.h"
 
-#include <span>
 #include <utility>
 
 namespace diagram {
@@ -21,7 +20,10 @@ PlotWriter::PlotWriter(std::string path) : m_path(std::move(path)) {}
 
 bool PlotWriter::Begin() {
     m_commands.clear();
-    if (!m_file.Open(m_path)) {
+    m_file.emplace(m_path);
+    m_failure = m_file->Refusal();
+    if (m_failure) {
+        m_file.reset();
         return false;
     }
     Append(PlotHeader);
@@ -44,9 +46,13 @@ void PlotWriter::Label(std::int32_t x, std::int32_t y, std::string_view text) {
 }
 
 bool PlotWriter::End() {
+    if (!m_file) {
+        return false;
+    }
     Append(PlotFooter);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_commands.data());
-    return m_file.Commit(std::span(bytes, m_commands.size()));
+    m_failure = m_file->Commit(m_commands);
+    m_file.reset();
+    return !m_failure;
 }
 
 void PlotWriter::Append(std::string_view text) {

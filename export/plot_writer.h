@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "export/atomic_file.h"
+#include "files/file_replacement.h"
 
 namespace diagram {
 
@@ -34,13 +35,16 @@ class PlotWriter final : public PlotTarget {
     bool End() override;
 
     const std::string& Path() const { return m_path; }
+    // Why the file was not written, after a Begin or End that returned false.
+    const std::optional<files::Failure>& WriteFailure() const { return m_failure; }
 
   private:
     void Append(std::string_view text);
 
     std::string m_path;
     std::string m_commands;
-    AtomicFile m_file;
+    std::optional<files::Replacement> m_file;
+    std::optional<files::Failure> m_failure;
 };
 
 }  // namespace diagram

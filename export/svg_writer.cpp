@@ -1,6 +1,5 @@
 #include "export/svg_writer.h"
 
-#include <span>
 #include <utility>
 
 namespace diagram {
@@ -55,8 +54,10 @@ bool SvgWriter::Begin() {
     m_text.clear();
     m_gridPen = false;
     m_align = TextAlign::LeftTop;
-    m_begun = m_file.Open(m_path);
-    if (!m_begun) {
+    m_file.emplace(m_path);
+    m_failure = m_file->Refusal();
+    if (m_failure) {
+        m_file.reset();
         return false;
     }
     const std::string width = std::to_string(FrameWidth);
@@ -118,13 +119,13 @@ void SvgWriter::SelectGridPen() {
 }
 
 bool SvgWriter::End() {
-    if (!m_begun) {
+    if (!m_file) {
         return false;
     }
-    m_begun = false;
     m_text += "</g>\n</svg>\n";
-    const auto* bytes = reinterpret_cast<const unsigned char*>(m_text.data());
-    return m_file.Commit(std::span(bytes, m_text.size()));
+    m_failure = m_file->Commit(m_text);
+    m_file.reset();
+    return !m_failure;
 }
 
 }  // namespace diagram

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "export/atomic_file.h"
 #include "export/metafile_writer.h"
+#include "files/file_replacement.h"
 
 namespace diagram {
 
@@ -25,12 +26,14 @@ class SvgWriter final : public MetafileTarget {
     bool End() override;
 
     const std::string& Path() const { return m_path; }
+    // Why the file was not written, after a Begin or End that returned false.
+    const std::optional<files::Failure>& WriteFailure() const { return m_failure; }
 
   private:
     std::string m_path;
     std::string m_text;
-    AtomicFile m_file;
-    bool m_begun = false;
+    std::optional<files::Replacement> m_file;
+    std::optional<files::Failure> m_failure;
     bool m_gridPen = false;
     TextAlign m_align = TextAlign::LeftTop;
     std::int32_t m_x = 0;

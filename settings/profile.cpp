@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace settings {
 namespace {
@@ -60,7 +61,7 @@ const std::string& Profile::Path() const {
 }
 
 int Profile::GetProfileInt(std::string_view section, std::string_view key, int defaultValue) const {
-    std::optional<std::string> value = file_.Find(section, key);
+    std::optional<std::string> value = Snapshot()->Find(section, key);
     if (!value || value->empty())
         return defaultValue;
     return ReadProfileInteger(*value);
@@ -68,7 +69,7 @@ int Profile::GetProfileInt(std::string_view section, std::string_view key, int d
 
 std::string Profile::GetProfileString(std::string_view section, std::string_view key,
                                       std::string_view defaultValue) const {
-    std::optional<std::string> value = file_.Find(section, key);
+    std::optional<std::string> value = Snapshot()->Find(section, key);
     std::string text = value ? std::move(*value) : std::string(defaultValue);
     if (text.size() > kMaxProfileString)
         text.resize(kMaxProfileString);
@@ -76,24 +77,81 @@ std::string Profile::GetProfileString(std::string_view section, std::string_view
 }
 
 bool Profile::WriteProfileInt(std::string_view section, std::string_view key, int value) {
-    return file_.Write(section, key, std::to_string(value));
+    return WriteProfileString(section, key, std::to_string(value));
 }
 
 bool Profile::WriteProfileString(std::string_view section, std::string_view key,
                                  std::string_view value) {
-    return file_.Write(section, key, value);
+    return WriteOrHold(
+        [section = std::string(section), key = std::string(key), value = std::string(value)](
+            profile::IniDocument& document) { document.Set(section, key, value); },
+        [&](profile::IniDocument& document) { return document.Set(section, key, value); });
 }
 
 bool Profile::RemoveProfileSection(std::string_view section) {
-    return file_.RemoveSection(section);
+    return WriteOrHold([section = std::string(section)](
+                           profile::IniDocument& document) { document.RemoveSection(section); },
+                       [&](profile::IniDocument& document) {
+                           document.RemoveSection(section);
+                           return true;
+                       });
 }
 
-profile::IniDocument Profile::Snapshot() const {
-    return file_.Read();
+// A refused key or value changes nothing in the document, held or not, so holding a write
+// gives the same file as making it.
+bool Profile::WriteOrHold(HeldWrite write, const std::function<bool(profile::IniDocument&)>& now) {
+    if (batch_) {
+        batch_->push_back(std::move(write));
+        return true;
+    }
+    return file_.Edit(now);
+}
+
+std::shared_ptr<const profile::IniDocument> Profile::Snapshot() const {
+    std::shared_ptr<const profile::IniDocument> current = file_.Current();
+    if (!batch_ || batch_->empty())
+        return current;
+    auto held = std::make_shared<profile::IniDocument>(*current);
+    for (const HeldWrite& write : *batch_)
+        write(*held);
+    return held;
 }
 
 bool Profile::Edit(const std::function<bool(profile::IniDocument&)>& change) {
-    return file_.Edit(change);
+    if (!batch_ || batch_->empty())
+        return file_.Edit(change);
+    std::vector<HeldWrite> held = std::exchange(*batch_, {});
+    bool accepted = false;
+    const bool stored = file_.Edit([&](profile::IniDocument& document) {
+        for (const HeldWrite& write : held)
+            write(document);
+        // The held writes are stored even when the change itself writes nothing.
+        profile::IniDocument changed = document;
+        accepted = change(changed);
+        if (accepted)
+            document = std::move(changed);
+        return true;
+    });
+    return stored && accepted;
+}
+
+void Profile::BeginBatch() {
+    if (!batch_)
+        batch_.emplace();
+}
+
+bool Profile::EndBatch() {
+    if (!batch_)
+        return true;
+    std::vector<HeldWrite> held = std::move(*batch_);
+    batch_.reset();
+    if (held.empty())
+        return true;
+    return file_.Edit([&](profile::IniDocument& document) {
+        for (const HeldWrite& write : held)
+            write(document);
+        return true;
+    });
 }
 
 std::string DefaultProfilePath(std::string_view programName) {

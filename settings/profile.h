@@ -3,8 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/profile/ini_document.h"
 #include "platform/profile/ini_file.h"
@@ -14,7 +17,7 @@ namespace settings {
 // GetProfileString hands back at most this many characters.
 inline constexpr std::size_t kMaxProfileString = 4095;
 
-class Profile {  // the profile file at one path; every call reads it afresh
+class Profile {  // the profile file at one path; every call sees the file as it is now
   public:
     explicit Profile(std::string path);
     const std::string& Path() const;
@@ -30,13 +33,29 @@ class Profile {  // the profile file at one path; every call reads it afresh
     bool RemoveProfileSection(std::string_view section);
 
     // One reading of the whole file, for a caller that looks at many keys together.
-    profile::IniDocument Snapshot() const;
+    std::shared_ptr<const profile::IniDocument> Snapshot() const;
     // Reads, changes and replaces the file under its lock in one step, so that a change that
     // depends on what was read cannot collide with a second running copy of the program.
+    // Writes held by a batch go first, in the same step.
     bool Edit(const std::function<bool(profile::IniDocument&)>& change);
 
+    // From here on the writes and section removals are held, and EndBatch makes them one
+    // replacement of the file under one lock: the file ends exactly as it would after each on
+    // its own, without a synced replacement per key. Reads see the held writes.
+    void BeginBatch();
+    // False when the held writes could not be stored; true also when there were none.
+    bool EndBatch();
+
+    // Why the last write that reached the file failed; nothing after one that succeeded.
+    const std::optional<files::Failure>& LastWriteFailure() const { return file_.LastFailure(); }
+
   private:
+    using HeldWrite = std::function<void(profile::IniDocument&)>;
+
+    bool WriteOrHold(HeldWrite write, const std::function<bool(profile::IniDocument&)>& now);
+
     profile::IniFile file_;
+    std::optional<std::vector<HeldWrite>> batch_;
 };
 
 // A value read as GetProfileInt reads it: leading blanks, an optional sign, the digits up to the

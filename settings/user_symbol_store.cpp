@@ -56,7 +56,8 @@ const std::array<NameRule, 4> kNameRules{{
 }  // namespace
 
 std::vector<UserSymbol> UserSymbolStore::ReadUserSymbols() const {
-    IniDocument document = profile_.Snapshot();
+    const std::shared_ptr<const IniDocument> snapshot = profile_.Snapshot();
+    const IniDocument& document = *snapshot;
     std::vector<UserSymbol> symbols;
     for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
         std::string name = SlotName(document, slot);
@@ -91,11 +92,11 @@ std::optional<int> UserSymbolStore::AddUserSymbol(std::string_view name, std::st
     return written ? used : std::nullopt;
 }
 
-void UserSymbolStore::RenameUserSymbol(std::string_view oldName, std::string_view newName) {
+bool UserSymbolStore::RenameUserSymbol(std::string_view oldName, std::string_view newName) {
     // An empty name would match every free slot.
     if (oldName.empty())
-        return;
-    profile_.Edit([&](IniDocument& document) {
+        return true;
+    return profile_.Edit([&](IniDocument& document) {
         for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
             if (SlotName(document, slot) == oldName) {
                 document.Set(kUserSymbolSection, NameKey(slot), newName);
@@ -105,10 +106,10 @@ void UserSymbolStore::RenameUserSymbol(std::string_view oldName, std::string_vie
     });
 }
 
-void UserSymbolStore::DeleteUserSymbol(std::string_view name) {
+bool UserSymbolStore::DeleteUserSymbol(std::string_view name) {
     if (name.empty())
-        return;
-    profile_.Edit([&](IniDocument& document) {
+        return true;
+    return profile_.Edit([&](IniDocument& document) {
         for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
             if (SlotName(document, slot) == name) {
                 document.Set(kUserSymbolSection, NameKey(slot), "");
@@ -122,7 +123,8 @@ void UserSymbolStore::DeleteUserSymbol(std::string_view name) {
 std::string UserSymbolStore::FindUserSymbol(std::string_view name) const {
     if (name.empty())
         return std::string();
-    IniDocument document = profile_.Snapshot();
+    const std::shared_ptr<const IniDocument> snapshot = profile_.Snapshot();
+    const IniDocument& document = *snapshot;
     for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
         if (SlotName(document, slot) == name)
             return Stored(document, FormulaKey(slot));

@@ -1,6 +1,6 @@
 // The user-defined symbols: up to 50 named formulas kept in the "User-Defined" section of
 // the profile file, slot i as the keys "i" (name) and "iN" (formula). The file is the only
-// copy; every operation reads it afresh.
+// copy; every operation sees it as it is now.
 #pragma once
 
 #include <optional>
@@ -53,12 +53,19 @@ class UserSymbolStore {
     // The free slot is found and filled in one locked step, so two running copies adding at
     // the same moment do not take the same slot.
     std::optional<int> AddUserSymbol(std::string_view name, std::string_view formula);
-    // Every slot holding the old name gets the new one; slots and formulas stay.
-    void RenameUserSymbol(std::string_view oldName, std::string_view newName);
-    // Frees every slot holding the name; its two keys stay with empty values.
-    void DeleteUserSymbol(std::string_view name);
+    // Every slot holding the old name gets the new one; slots and formulas stay. False when
+    // the file could not be written.
+    bool RenameUserSymbol(std::string_view oldName, std::string_view newName);
+    // Frees every slot holding the name; its two keys stay with empty values. False when the
+    // file could not be written.
+    bool DeleteUserSymbol(std::string_view name);
     // The formula of the first slot holding the name; empty when none does.
     std::string FindUserSymbol(std::string_view name) const;
+
+    // Why the last change could not be written, naming the file; nothing when it was.
+    const std::optional<files::Failure>& LastWriteFailure() const {
+        return profile_.LastWriteFailure();
+    }
 
   private:
     Profile& profile_;

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "export/diagram_render.h"
-#include "export/file_write_error.h"
 #include "export/metafile_writer.h"
 #include "export/plot_writer.h"
 #include "platform/application.h"
@@ -206,9 +205,9 @@ void CIsotopeDiagramDlg::OnPaint(platform::Surface& dc) {
                                            .metafile = metafile ? &*metafile : nullptr});
         // The writers leave nothing behind when they fail; the user is told which file it was.
         if (outcome.plot == diagram::ExportOutcome::Failed)
-            m_app.MessageBox(diagram::FileWriteErrorMessage(plot->Path()));
+            m_app.MessageBox(plot->WriteFailure()->Message());
         if (outcome.metafile == diagram::ExportOutcome::Failed)
-            m_app.MessageBox(diagram::FileWriteErrorMessage(metafile->Path()));
+            m_app.MessageBox(metafile->WriteFailure()->Message());
     }
     m_bPlotPending = false;
     m_bMetafilePending = false;

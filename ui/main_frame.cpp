@@ -116,6 +116,8 @@ void CMainFrame::OnSavePosition() {
 
 void CMainFrame::OnDestroy() {
     platform::FrameWindow& w = *m_window;
+    // The frame hears of the destruction first, before the view writes its part.
+    m_app.BeginExitWrites();
     // The normal rectangle, so that a minimized window stores where it would come back.
     if (m_bSavePosition)
         m_app.WriteProfileString(kWindowSizeSection, kRectKey, FormatRect(w.GetNormalRect()));

@@ -89,18 +89,31 @@ void CUserSymbolDlg::OnInitDialog() {
     m_symbolList.Attach(m_dialog.GetListBox(IDC_SYMBOL_LIST));
     m_symbolList.SetColumns(std::size(kSymbolColumns), kSymbolColumns);
 
-    m_count = 0;
-    for (const settings::UserSymbol& symbol : m_app.UserSymbols().ReadUserSymbols()) {
-        m_symbolList.AddString(Row(symbol.name, symbol.formula).c_str());
-        ++m_count;
-    }
-    ShowCount();
+    ListStoredSymbols();
     m_dialog.SetFocus(IDC_SYMBOL_NAME);
     if (m_formula.empty()) {
         m_dialog.Enable(platform::kIdOk, false);
         m_dialog.Enable(IDC_SYMBOL_NAME, false);
         m_dialog.SetFocus(IDC_SYMBOL_LIST);
     }
+}
+
+void CUserSymbolDlg::ListStoredSymbols() {
+    m_symbolList.ResetContent();
+    m_count = 0;
+    for (const settings::UserSymbol& symbol : m_app.UserSymbols().ReadUserSymbols()) {
+        m_symbolList.AddString(Row(symbol.name, symbol.formula).c_str());
+        ++m_count;
+    }
+    ShowCount();
+}
+
+// A change that did not reach the file is said, and the list then shows what the file holds
+// instead of what the user asked for.
+void CUserSymbolDlg::ReportUnstoredChange(std::string_view otherwise) {
+    const std::optional<files::Failure>& failure = m_app.UserSymbols().LastWriteFailure();
+    Refuse(failure ? failure->Message() : std::string(otherwise));
+    ListStoredSymbols();
 }
 
 void CUserSymbolDlg::ShowCount() {
@@ -126,7 +139,11 @@ void CUserSymbolDlg::OnOK() {
         Refuse(*refusal);
         return;
     }
-    m_app.UserSymbols().AddUserSymbol(name, m_formula);
+    if (!m_app.UserSymbols().AddUserSymbol(name, m_formula)) {
+        // Without a failure of the file, another copy of the program took the last free slots.
+        ReportUnstoredChange(settings::kMaxSymbolsMessage);
+        return;
+    }
     m_symbolList.AddString(Row(name, m_formula).c_str());
     ++m_count;
     ShowCount();
@@ -153,7 +170,10 @@ void CUserSymbolDlg::OnRename() {
     rename.m_newName.clear();
     if (rename.DoModal() != platform::kIdOk)
         return;
-    m_app.UserSymbols().RenameUserSymbol(oldName, rename.m_newName);
+    if (!m_app.UserSymbols().RenameUserSymbol(oldName, rename.m_newName)) {
+        ReportUnstoredChange({});
+        return;
+    }
     // The row keeps its place until the list is filled again, wherever the new name sorts.
     m_symbolList.DeleteString(selected);
     m_symbolList.InsertString(selected, Row(rename.m_newName, FormulaOf(row)).c_str());
@@ -165,7 +185,10 @@ void CUserSymbolDlg::OnDelete() {
     if (selected < 0)
         return;
     const std::string row = m_symbolList.GetList().GetText(selected);
-    m_app.UserSymbols().DeleteUserSymbol(NameOf(row));
+    if (!m_app.UserSymbols().DeleteUserSymbol(NameOf(row))) {
+        ReportUnstoredChange({});
+        return;
+    }
     m_symbolList.DeleteString(selected);
     --m_count;
     ShowCount();

@@ -38,6 +38,8 @@ class CUserSymbolDlg {
 
     // The selected row; -1 when there is none, which the user is told unless the list is empty.
     int SelectedRow(std::string_view noSelection);
+    void ListStoredSymbols();
+    void ReportUnstoredChange(std::string_view otherwise);
     void ShowCount();
     void Refuse(std::string_view message);
 

@@ -20,7 +20,10 @@ std::string RecentFileKey(int index) {
 CVdApp::CVdApp(platform::Application& platform, settings::Profile& profile)
     : m_platform(platform), m_profile(profile) {}
 
-CVdApp::~CVdApp() = default;
+// A run that never reached ExitInstance still keeps what its window wrote on the way out.
+CVdApp::~CVdApp() {
+    m_profile.EndBatch();
+}
 
 bool CVdApp::InitInstance() {
     m_platform.SetName(kAppName);
@@ -46,7 +49,12 @@ int CVdApp::Run() {
 
 int CVdApp::ExitInstance() {
     SaveStdProfileSettings();
+    m_profile.EndBatch();
     return m_nExitCode;
+}
+
+void CVdApp::BeginExitWrites() {
+    m_profile.BeginBatch();
 }
 
 bool CVdApp::OnFileNew() {

@@ -39,6 +39,9 @@ class CVdApp {
                                  std::string_view defaultValue = {}) const;
     void WriteProfileInt(std::string_view section, std::string_view key, int value);
     void WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
+    // The writes of the exit, from the main window's destruction to ExitInstance, become one
+    // replacement of the profile file.
+    void BeginExitWrites();
 
     // The user-defined symbols, kept in this program's profile file.
     settings::UserSymbolStore UserSymbols() const { return settings::UserSymbolStore(m_profile); }

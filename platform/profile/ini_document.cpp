@@ -1,6 +1,7 @@
 #include "platform/profile/ini_document.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,18 @@ bool SameName(std::string_view a, std::string_view b) {
             return false;
     }
     return true;
+}
+
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded)
+        c = Lower(c);
+    return folded;
+}
+
+// Names hold no line break, so it cannot join two names into the key of two others.
+std::string IndexKey(std::string_view section, std::string_view key) {
+    return Folded(section) + '\n' + Folded(key);
 }
 
 std::string WithoutLineBreaks(std::string_view s) {
@@ -233,17 +246,42 @@ std::vector<std::pair<std::size_t, std::size_t>> SectionStretches(std::string_vi
 
 }  // namespace
 
+// What LocateKey finds, for every key at once: only the first section of a name counts, and in
+// it the first key of a name.
+const IniDocument::Index& IniDocument::Lookup() const {
+    if (index_)
+        return *index_;
+    auto index = std::make_shared<Index>();
+    std::unordered_set<std::string> sections;
+    std::string current;
+    bool inSection = false;
+    ForEachLine(text_, [&](const Line& line, const Parsed& parsed) {
+        if (parsed.kind == Kind::kSection) {
+            current = Folded(parsed.name);
+            inSection = sections.insert(current).second;
+        } else if (inSection && parsed.kind == Kind::kKey) {
+            std::string_view content(text_.data() + line.begin + parsed.valueBegin,
+                                     line.contentEnd - line.begin - parsed.valueBegin);
+            std::string_view value = Trim(content);
+            index->try_emplace(IndexKey(current, parsed.name),
+                               static_cast<std::size_t>(value.data() - text_.data()), value.size());
+        }
+        return true;
+    });
+    index_ = std::move(index);
+    return *index_;
+}
+
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
     std::string sectionName = CleanName(section);
     std::string keyName = CleanName(key);
     if (sectionName.empty() || keyName.empty())
         return std::nullopt;
-    KeyPlace place = LocateKey(text_, sectionName, keyName);
-    if (!place.keyFound)
+    const Index& index = Lookup();
+    auto found = index.find(IndexKey(sectionName, keyName));
+    if (found == index.end())
         return std::nullopt;
-    std::string_view content(text_.data() + place.valueBegin,
-                             place.keyLine.contentEnd - place.valueBegin);
-    return std::string(Trim(content));
+    return text_.substr(found->second.first, found->second.second);
 }
 
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -256,6 +294,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         return false;
     }
     KeyPlace place = LocateKey(text_, sectionName, keyName);
+    index_.reset();
     if (place.keyFound)
         return ReplaceValue(text_, place, cleanValue);
     std::string lineEnd = LineEndOf(text_);
@@ -275,6 +314,7 @@ bool IniDocument::RemoveSection(std::string_view section) {
     auto stretches = SectionStretches(text_, name);
     if (stretches.empty())
         return false;
+    index_.reset();
     std::string kept;
     std::size_t from = 0;
     for (auto [begin, end] : stretches) {

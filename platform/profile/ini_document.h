@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace profile {
 
@@ -34,7 +37,14 @@ class IniDocument {
     bool RemoveSection(std::string_view section);
 
   private:
+    // Where the value of each findable key stands in the text, by section and key name folded
+    // to lower case. Built by the first Find and dropped by every change, so that the many
+    // lookups of one calculation do not each read through a large file.
+    using Index = std::unordered_map<std::string, std::pair<std::size_t, std::size_t>>;
+    const Index& Lookup() const;
+
     std::string text_;
+    mutable std::shared_ptr<const Index> index_;
 };
 
 }  // namespace profile

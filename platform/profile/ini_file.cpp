@@ -1,41 +1,35 @@
 #include "platform/profile/ini_file.h"
 
 #include <chrono>
-#include <filesystem>
-#include <system_error>
-
-#include "platform/profile/atomic_file.h"
 
 namespace profile {
 namespace {
 
 constexpr std::chrono::milliseconds kLockPatience{5000};
 
-// Replacing a symbolic link would cut it off from the file it names; write that file.
-std::string WriteTarget(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
-        return path;
-    std::filesystem::path target = std::filesystem::canonical(path, error);
-    return error ? path : target.string();
-}
-
-void CreateParentDirectory(const std::string& path) {
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    std::error_code error;
-    if (!parent.empty())
-        std::filesystem::create_directories(parent, error);
-}
+constexpr files::ReplaceOptions kProfileReplacement{
+    .maxBytes = kMaxFileBytes,
+    .lockPatience = kLockPatience,
+    .createFolders = true,
+};
 
 }  // namespace
 
-IniDocument IniFile::Read() const {
-    FileText file = ReadSmallFile(path_, kMaxFileBytes);
-    return IniDocument(file.status == ReadStatus::kRead ? std::move(file.text) : std::string());
+std::shared_ptr<const IniDocument> IniFile::Current() const {
+    // The identity is taken before the text, so a change in between only makes the next call
+    // read once more.
+    FileIdentity identity = IdentityOf(path_);
+    if (!cache_ || !(cache_->identity == identity)) {
+        FileText file = ReadSmallFile(path_, kMaxFileBytes);
+        cache_ = Cached{
+            identity, std::make_shared<const IniDocument>(
+                          file.status == ReadStatus::kRead ? std::move(file.text) : std::string())};
+    }
+    return cache_->document;
 }
 
 std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
-    return Read().Find(section, key);
+    return Current()->Find(section, key);
 }
 
 bool IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
@@ -50,20 +44,25 @@ bool IniFile::RemoveSection(std::string_view section) {
 }
 
 bool IniFile::Edit(const std::function<bool(IniDocument&)>& change) {
-    std::string target = WriteTarget(path_);
-    CreateParentDirectory(target);
-    std::optional<FileLock> lock = FileLock::Acquire(target + ".lock", kLockPatience);
-    if (!lock)
+    lastFailure_.reset();
+    files::Replacement replacement(path_, kProfileReplacement);
+    if (replacement.Refusal()) {
+        lastFailure_ = replacement.Refusal();
         return false;
-    FileText file = ReadSmallFile(target, kMaxFileBytes);
-    if (file.status == ReadStatus::kUnreadable)
+    }
+    FileText file = ReadSmallFile(replacement.Target(), kMaxFileBytes);
+    if (file.status == ReadStatus::kUnreadable) {
+        // Rewriting a file we cannot read would lose what it holds.
+        lastFailure_ = files::Failure{path_, "it cannot be read as a profile"};
         return false;
+    }
     IniDocument document(file.text);
     if (!change(document))
         return false;
     if (document.Text() == file.text)
         return true;
-    return ReplaceFile(target, document.Text());
+    lastFailure_ = replacement.Commit(document.Text());
+    return !lastFailure_;
 }
 
 }  // namespace profile

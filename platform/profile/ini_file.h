@@ -1,14 +1,17 @@
-// An initialization file on disk: every read takes the file afresh, every change is a
-// read-modify-write under the file's lock that replaces the file in one step.
+// An initialization file on disk: a read takes the file afresh whenever it has changed, and
+// every change is a read-modify-write under the file's lock that replaces the file in one step.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "files/file_replacement.h"
 #include "platform/profile/ini_document.h"
+#include "platform/profile/small_file.h"
 
 namespace profile {
 
@@ -22,8 +25,10 @@ class IniFile {
 
     const std::string& Path() const { return path_; }
 
-    // A missing, unreadable or oversized file reads as an empty document.
-    IniDocument Read() const;
+    // The file as it is now; a missing, unreadable or oversized file reads as an empty document.
+    // The text is read again only when the file has changed since the last call.
+    std::shared_ptr<const IniDocument> Current() const;
+    IniDocument Read() const { return *Current(); }
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
     bool Write(std::string_view section, std::string_view key, std::string_view value);
@@ -32,11 +37,22 @@ class IniFile {
 
     // Runs change on the current text under the lock and writes the result when it differs.
     // A change that returns false writes nothing. False when the file could not be locked,
-    // read or replaced; the file is then as it was.
+    // read or replaced; the file is then as it was, and LastFailure tells why.
     bool Edit(const std::function<bool(IniDocument&)>& change);
 
+    // Why the last Edit could not write the file; nothing when it could, or when it had
+    // nothing to write.
+    const std::optional<files::Failure>& LastFailure() const { return lastFailure_; }
+
   private:
+    struct Cached {
+        FileIdentity identity;
+        std::shared_ptr<const IniDocument> document;
+    };
+
     std::string path_;
+    mutable std::optional<Cached> cache_;
+    std::optional<files::Failure> lastFailure_;
 };
 
 }  // namespace profile

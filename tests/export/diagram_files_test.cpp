@@ -32,8 +32,8 @@ TEST(DiagramFiles, EachFailedFileGivesItsMessage) {
     const std::string missing = dir.File("gone/c6h6.wmf");
     const auto outcome = diagram::WriteDiagramFiles(
         BenzeneInput(true), {.plotPath = dir.File("c6h6.hgl"), .metafilePath = missing});
-    EXPECT_EQ(outcome.errors,
-              std::vector<std::string>{"The file could not be written: " + missing});
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{"The file could not be written: " + missing +
+                                                       " (No such file or directory)"});
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"c6h6.hgl"});
 }
 

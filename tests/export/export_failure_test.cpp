@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "export/diagram_render.h"
-#include "export/file_write_error.h"
 #include "tests/export/export_fixtures.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace {
 
@@ -56,11 +55,6 @@ class FileSizeLimit {
     sighandler_t m_previousHandler;
 };
 
-TEST(ExportFailure, MessageNamesThePath) {
-    EXPECT_EQ(diagram::FileWriteErrorMessage("/home/ann/c6h6.wmf"),
-              "The file could not be written: /home/ann/c6h6.wmf");
-}
-
 TEST(ExportFailure, MissingDirectoryFailsAndTheOtherFileIsStillWritten) {
     const TempDir dir;
     const std::string missing = dir.File("no such folder/c6h6.hgl");
@@ -100,20 +94,22 @@ TEST(ExportFailure, FullDiskKeepsTheExistingFileAndLeavesNoPartialOne) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"c6h6.hgl"});
 }
 
+// Root writes into any folder, so the export runs as a user whom the folder's mode binds.
 TEST(ExportFailure, ReadOnlyFolderKeepsTheExistingFile) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
-    }
     const TempDir dir;
     const std::string plot = dir.File("c6h6.hgl");
     diagram_test::WriteFile(plot, OldContent);
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    const Exported outcome = ExportBoth(plot, dir.File("c6h6.wmf"));
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-    EXPECT_EQ(outcome.plot, ExportOutcome::Failed);
-    EXPECT_EQ(outcome.metafile, ExportOutcome::Failed);
+    testing_support::GiveToUnprivileged(dir.Path().string());
+    testing_support::GiveToUnprivileged(plot);
+    testing_support::RunUnprivileged([&] {
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        const Exported outcome = ExportBoth(plot, dir.File("c6h6.wmf"));
+        std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        EXPECT_EQ(outcome.plot, ExportOutcome::Failed);
+        EXPECT_EQ(outcome.metafile, ExportOutcome::Failed);
+    });
     EXPECT_EQ(ReadFile(plot), OldContent);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"c6h6.hgl"});
 }

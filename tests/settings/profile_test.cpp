@@ -130,6 +130,46 @@ struct PathCase {
     const char* expected;
 };
 
+// The exit's burst: the frame's, the view's and the framework's writes, held and stored in one
+// replacement, give the same bytes as each write made on its own.
+TEST(ProfileTest, HeldWritesGiveTheFileThatEachWriteGives) {
+    const std::string windowsFile =
+        "; written on Windows\r\n[Options]\r\nStayOnTop=1\r\nGrid=0\r\n"
+        "[Recent File List]\r\nFile1=A.VD\r\nOther=x\r\n[History]\r\n0=H2O\r\n1=\r\n";
+    const auto exitWrites = [](Profile& profile) {
+        profile.WriteProfileString("Window Size", "Rect", "0020 0010 0400 0300");
+        profile.WriteProfileInt("Options", "SavePosition", 1);
+        profile.WriteProfileInt("Options", "StayOnTop", 0);
+        profile.WriteProfileInt("Options", "MassOrIsotope", 1019);
+        for (int i = 0; i < 50; ++i)
+            profile.WriteProfileString("History", std::to_string(i), i < 2 ? "C6H6" : "");
+        profile.RemoveProfileSection("Recent File List");
+        profile.WriteProfileString("Recent File List", "File1", "A.VD");
+        profile.WriteProfileString("History", "bad\nkey", "refused alike");
+    };
+    ScratchDirectory scratch;
+    for (const std::string& start : {std::string(), windowsFile}) {
+        const std::string eachPath = scratch.File("each.INI");
+        const std::string heldPath = scratch.File("held.INI");
+        if (!start.empty()) {
+            WriteBytes(eachPath, start);
+            WriteBytes(heldPath, start);
+        }
+        Profile each(eachPath);
+        exitWrites(each);
+
+        Profile held(heldPath);
+        held.BeginBatch();
+        exitWrites(held);
+        // Nothing reaches the file before the batch ends, but reads see the held writes.
+        EXPECT_EQ(ReadBytes(heldPath), start);
+        EXPECT_EQ(held.GetProfileInt("Options", "MassOrIsotope", 0), 1019);
+        EXPECT_TRUE(held.EndBatch());
+        EXPECT_EQ(ReadBytes(heldPath), ReadBytes(eachPath));
+        EXPECT_TRUE(held.EndBatch());  // nothing held any more
+    }
+}
+
 TEST(ProfileTest, FindsTheDefaultProfilePath) {
     const PathCase cases[] = {
         {"/data/mine.ini", "/cfg", "/home/a", "/data/mine.ini"},

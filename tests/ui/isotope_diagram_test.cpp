@@ -527,7 +527,8 @@ TEST(DiagramExport, AFileThatCannotBeWrittenIsReportedAndLeftOut) {
     }));
     ASSERT_EQ(p.prompts->messages.size(), 1u);
     EXPECT_EQ(p.prompts->messages[0].caption, "VALDRON");
-    EXPECT_EQ(p.prompts->messages[0].text, "The file could not be written: " + missing);
+    EXPECT_EQ(p.prompts->messages[0].text,
+              "The file could not be written: " + missing + " (No such file or directory)");
     EXPECT_FALSE(std::filesystem::exists(missing));
     // The other export of the same pass is unharmed.
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"out.wmf"}));

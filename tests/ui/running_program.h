@@ -138,7 +138,7 @@ struct ScratchProfile {
     std::string Text() const { return testing_support::ReadBytes(path); }
     // The value as the file holds it, or nothing when the key is not there at all.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const {
-        return settings::Profile(path).Snapshot().Find(section, key);
+        return settings::Profile(path).Snapshot()->Find(section, key);
     }
 };
 

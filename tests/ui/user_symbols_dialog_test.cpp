@@ -3,6 +3,7 @@
 // change written to the file at once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -416,6 +417,37 @@ TEST_F(UserSymbolsDialog, EnterPressesTheFocusedButton) {
     });
     OpenFromView(*program, kBenzyl);
     EXPECT_TRUE(program->messages.empty());
+}
+
+// Another program put a folder where the profile's lock file goes, and another copy of this one
+// added a symbol meanwhile: a change that cannot be stored is told with the file's name, and
+// the list then shows what the file holds rather than what was asked for.
+TEST_F(UserSymbolsDialog, AChangeThatCannotBeStoredIsToldAndTheListShowsTheFile) {
+    Start({{0, "Me2", "C2H6"}});
+    const std::string held = UserDefined({{0, "Me2", "C2H6"}, {1, "Other", "H2O"}});
+    const std::string told = "The file could not be written: " + profile.path + " (Is a directory)";
+    DialogScript script(program->Platform());
+    script.Then(kSymbols, [&](Dialog& dlg) {
+        profile.Write(held);
+        ASSERT_TRUE(std::filesystem::create_directory(profile.path + ".lock"));
+        dlg.SetText(IDC_SYMBOL_NAME, "Benzyl");
+        Click(dlg, platform::kIdOk);
+        EXPECT_EQ(MessageTexts(*program), std::vector<std::string>{told});
+        const std::vector<std::string> stored{"Me2|C2H6", "Other|H2O"};
+        EXPECT_EQ(Rows(dlg), stored);
+        EXPECT_EQ(dlg.GetText(IDC_SYMBOL_COUNT), "2");
+
+        program->messages.clear();
+        SelectRow(dlg, 0);
+        Click(dlg, IDC_SYMBOL_DELETE);
+        EXPECT_EQ(MessageTexts(*program), std::vector<std::string>{told});
+        EXPECT_EQ(Rows(dlg), stored);
+        EXPECT_EQ(dlg.GetText(IDC_SYMBOL_COUNT), "2");
+        Click(dlg, IDC_SYMBOL_CLOSE);
+    });
+    OpenFromView(*program, kBenzyl);
+    EXPECT_EQ(profile.Text(), held);
+    std::filesystem::remove(profile.path + ".lock");
 }
 
 }  // namespace

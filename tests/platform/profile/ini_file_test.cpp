@@ -137,6 +137,47 @@ TEST(IniFileTest, ASymbolicLinkAndThePermissionsStay) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+// A write that would make the file too large to be read back is refused, and the file keeps
+// reading as it did.
+TEST(IniFileTest, AWriteBeyondTheReadLimitIsRefusedAndTheFileStillReads) {
+    ScratchDirectory scratch;
+    IniFile file(scratch.File("valdron.INI"));
+    const std::string filler = "Filler=" + std::string(60000, 'x') + "\n";
+    std::string text = "[Options]\nGrid=0\n[Filler]\n";
+    while (text.size() + filler.size() <= kMaxFileBytes - 100)
+        text += filler;
+    WriteBytes(file.Path(), text);
+    ASSERT_TRUE(file.Write("Options", "Grid", "1"));
+    EXPECT_FALSE(file.Write("Options", "Long", std::string(60000, 'y')));
+    ASSERT_TRUE(file.LastFailure().has_value());
+    EXPECT_EQ(file.LastFailure()->Message(), "The file could not be written: " + file.Path() +
+                                                 " (it would be larger than " +
+                                                 std::to_string(kMaxFileBytes) + " bytes)");
+    EXPECT_EQ(file.Find("Options", "Grid"), "1");
+    EXPECT_TRUE(file.Write("Options", "Grid", "0"));
+    EXPECT_FALSE(file.LastFailure().has_value());
+}
+
+// The text is read once and again only after the file changed, whoever changed it and however.
+TEST(IniFileTest, TheFileIsReadAgainOnlyWhenItChanged) {
+    ScratchDirectory scratch;
+    IniFile file(scratch.File("valdron.INI"));
+    WriteBytes(file.Path(), "[Options]\nGrid=0\n");
+    const auto first = file.Current();
+    EXPECT_EQ(file.Current(), first);
+    EXPECT_EQ(file.Find("Options", "Grid"), "0");
+    // Another program rewrites it in place. (A rewrite of the same size within one tick of
+    // the file system's clock would look unchanged; editors and this program make new files.)
+    WriteBytes(file.Path(), "[Options]\nGrid=10\n");
+    EXPECT_EQ(file.Find("Options", "Grid"), "10");
+    const auto second = file.Current();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(file.Write("Options", "Grid", "2"));
+    EXPECT_EQ(file.Find("Options", "Grid"), "2");
+    std::filesystem::remove(file.Path());
+    EXPECT_EQ(file.Find("Options", "Grid"), std::nullopt);
+}
+
 // The killed writer's operations, in order: op 3i adds key Key<i> at the end of "Run", op 3i+1
 // rewrites Options/Counter in place, op 3i+2 rewrites History/0 in place.
 bool WriteOperation(IniFile& file, int op) {

@@ -1,0 +1,295 @@
+#include "files/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace files {
+namespace {
+
+// The kernel gives up on a chain of links this long.
+constexpr int kMaxLinkHops = 40;
+// Fresh temporary names tried before a folder crowded with leftovers counts as unwritable.
+constexpr int kTemporaryNameAttempts = 16;
+
+constexpr std::string_view kNotRegular = "it is not a regular file";
+constexpr std::string_view kForeignLink =
+    "it is a symbolic link that another user made in a shared folder";
+constexpr std::string_view kReadOnly = "it is read-only";
+constexpr std::string_view kLockNotRegular = "its lock file is not a regular file";
+constexpr std::string_view kLockHeld = "another copy of the program is writing it";
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// The rule of the kernel's fs.protected_symlinks: in a sticky folder that everyone may write,
+// only links of the follower or of the folder's owner are followed, so that nobody can plant a
+// link there that makes another user write a file of the planter's choice.
+bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+    if (linkInfo.st_uid == ::geteuid())
+        return true;
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0)
+        return false;
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & kShared) != kShared || folder.st_uid == linkInfo.st_uid;
+}
+
+std::optional<std::string> ReadLink(const std::string& link, std::size_t sizeHint) {
+    std::string text(sizeHint + 1, '\0');
+    for (;;) {
+        ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+        if (length < 0)
+            return std::nullopt;
+        if (static_cast<std::size_t>(length) < text.size()) {
+            text.resize(static_cast<std::size_t>(length));
+            return text;
+        }
+        text.resize(text.size() * 2);  // the link was changed to a longer one meanwhile
+    }
+}
+
+struct Resolved {
+    std::string target;
+    std::string_view refusal;  // empty: none
+    int error = 0;             // an errno, when the path could not be looked at
+};
+
+Resolved Resolve(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0)
+            return {current, {}, errno == ENOENT ? 0 : errno};
+        if (!S_ISLNK(info.st_mode))
+            return {current, {}, 0};
+        if (hops == kMaxLinkHops)
+            return {current, {}, ELOOP};
+        if (!MayFollow(current, info))
+            return {current, kForeignLink, 0};
+        std::optional<std::string> text =
+            ReadLink(current, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+        if (!text)
+            return {current, {}, errno};
+        current = text->starts_with('/') ? *text : FolderOf(current) + "/" + *text;
+    }
+}
+
+// What stands at the target now: nothing, or a regular file this user may write.
+struct Existing {
+    bool exists = false;
+    struct stat info {};
+    std::string_view refusal;
+    int error = 0;
+};
+
+Existing Examine(const std::string& target) {
+    Existing existing;
+    if (::lstat(target.c_str(), &existing.info) != 0) {
+        existing.error = errno == ENOENT ? 0 : errno;
+        return existing;
+    }
+    existing.exists = true;
+    if (!S_ISREG(existing.info.st_mode)) {
+        existing.refusal = kNotRegular;
+    } else if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        // The rename would replace it all the same; a file its owner made read-only stays so.
+        if (errno == EACCES)
+            existing.refusal = kReadOnly;
+        else
+            existing.error = errno;
+    }
+    return existing;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return false;
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string TemporaryName(const std::string& target, unsigned salt) {
+    std::filesystem::path path(target);
+    path.replace_filename("." + path.filename().string() + "." + std::to_string(salt) + ".tmp");
+    return path.string();
+}
+
+// The temporary file beside the target, made by this call alone: an exclusive creation never
+// opens a file or follows a link that someone else put there.
+int CreateTemporary(const std::string& target, std::string& name) {
+    std::random_device entropy;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        name = TemporaryName(target, entropy());
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The owner first: changing it clears the set-user-ID bits, which the mode then restores.
+// Only root, or an owner changing to one of its groups, may give a file away; the new file is
+// then simply the writer's.
+void TakeOver(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+int SyncFolder(const std::string& target) {
+    Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() < 0 || ::fsync(folder.Get()) != 0)
+        return errno;
+    return 0;
+}
+
+}  // namespace
+
+std::string Failure::Message() const {
+    return "The file could not be written: " + path + " (" + reason + ")";
+}
+
+Replacement::Replacement(std::string path, const ReplaceOptions& options)
+    : path_(std::move(path)), options_(options) {
+    Resolved resolved = Resolve(path_);
+    target_ = std::move(resolved.target);
+    if (!resolved.refusal.empty()) {
+        refusal_ = Fail(std::string(resolved.refusal));
+        return;
+    }
+    if (resolved.error != 0) {
+        refusal_ = FailWithErrno(resolved.error);
+        return;
+    }
+    Existing existing = Examine(target_);
+    if (!existing.refusal.empty() || existing.error != 0) {
+        refusal_ = existing.error != 0 ? FailWithErrno(existing.error)
+                                       : Fail(std::string(existing.refusal));
+        return;
+    }
+    if (options_.createFolders && !existing.exists) {
+        std::error_code ignored;  // a folder that could not be made fails below, with its reason
+        std::filesystem::create_directories(FolderOf(target_), ignored);
+    }
+    if (!options_.lockPatience)
+        return;
+    // Read-only is enough for flock, and it also opens a lock file that another user left.
+    Descriptor lock(::open((target_ + ".lock").c_str(),
+                           O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           0666));
+    struct stat lockInfo {};
+    if (lock.Get() < 0 || ::fstat(lock.Get(), &lockInfo) != 0) {
+        refusal_ = FailWithErrno(errno);
+        return;
+    }
+    if (!S_ISREG(lockInfo.st_mode)) {
+        refusal_ = Fail(std::string(kLockNotRegular));
+        return;
+    }
+    auto deadline = std::chrono::steady_clock::now() + *options_.lockPatience;
+    while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            refusal_ = FailWithErrno(errno);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            refusal_ = Fail(std::string(kLockHeld));
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    lockFd_ = lock.Release();
+}
+
+Replacement::~Replacement() {
+    if (lockFd_ >= 0)
+        ::close(lockFd_);  // closing the last descriptor gives up the flock
+}
+
+std::optional<Failure> Replacement::Commit(std::string_view bytes) {
+    if (refusal_)
+        return refusal_;
+    if (bytes.size() > options_.maxBytes)
+        return Fail("it would be larger than " + std::to_string(options_.maxBytes) + " bytes");
+    // Looked at again: the file may have been changed since the replacement began.
+    Existing existing = Examine(target_);
+    if (!existing.refusal.empty())
+        return Fail(std::string(existing.refusal));
+    if (existing.error != 0)
+        return FailWithErrno(existing.error);
+
+    std::string temporary;
+    Descriptor fd(CreateTemporary(target_, temporary));
+    if (fd.Get() < 0)
+        return FailWithErrno(errno);
+    if (existing.exists)
+        TakeOver(fd.Get(), existing.info);
+    if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0 ||
+        ::rename(temporary.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return FailWithErrno(error);
+    }
+    if (int error = SyncFolder(target_); error != 0)
+        return FailWithErrno(error);
+    return std::nullopt;
+}
+
+Failure Replacement::Fail(std::string reason) const {
+    return Failure{path_, std::move(reason)};
+}
+
+Failure Replacement::FailWithErrno(int error) const {
+    return Fail(std::strerror(error));
+}
+
+std::string TargetOf(const std::string& path) {
+    return Resolve(path).target;
+}
+
+std::optional<Failure> ReplaceFile(const std::string& path, std::string_view bytes,
+                                   const ReplaceOptions& options) {
+    return Replacement(path, options).Commit(bytes);
+}
+
+}  // namespace files

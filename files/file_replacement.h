@@ -1,0 +1,75 @@
+// The one way this program replaces a file. The new bytes go to a temporary file beside the
+// file, reach the disk and are renamed over it, so that a reader or a crash sees the old file
+// or the new one, never a part of either. A symbolic link at the path stays a link and the file
+// it names is replaced, but only a link the kernel would let this user follow; a path that is
+// not a regular file, or that the user may not write, is left alone, and the caller is told why.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// Why a file was not written, in words for the user.
+struct Failure {
+    std::string path;  // as the caller named it
+    std::string reason;
+
+    // "The file could not be written: PATH (REASON)"
+    std::string Message() const;
+    bool operator==(const Failure&) const = default;
+};
+
+struct ReplaceOptions {
+    // A reader that takes no more than this would see nothing of a longer file.
+    std::size_t maxBytes = std::numeric_limits<std::size_t>::max();
+    // When set, the file's lock "<file>.lock" is held from the start of the replacement to its
+    // end, waiting at most this long for another writer. Writers that read the file before they
+    // replace it need it; the lock file stays, as removing it would race with the next writer.
+    std::optional<std::chrono::milliseconds> lockPatience{};
+    // The missing folders of the file are made first.
+    bool createFolders = false;
+};
+
+// One replacement, begun on construction and finished by Commit. The lock, when asked for, is
+// held until the object goes, so that the caller can read the file and write it in one step.
+class Replacement {
+  public:
+    explicit Replacement(std::string path, const ReplaceOptions& options = {});
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+    ~Replacement();
+
+    // Set when the file may not be replaced; Commit then writes nothing and returns it.
+    const std::optional<Failure>& Refusal() const { return refusal_; }
+    // The file that Commit replaces: the path with its links followed.
+    const std::string& Target() const { return target_; }
+
+    // Nothing when the bytes are the file now; otherwise why not, and the old file is untouched.
+    std::optional<Failure> Commit(std::string_view bytes);
+
+  private:
+    Failure Fail(std::string reason) const;
+    Failure FailWithErrno(int error) const;
+
+    std::string path_;
+    ReplaceOptions options_;
+    std::string target_;
+    std::optional<Failure> refusal_;
+    int lockFd_ = -1;
+};
+
+// The file that a replacement of the path writes: the path with the links it may follow
+// followed; for two paths of one file, the same text once both are made canonical.
+std::string TargetOf(const std::string& path);
+
+// A replacement without a lock, for a file written once from bytes in memory (a plot file, a
+// metafile, a picture).
+std::optional<Failure> ReplaceFile(const std::string& path, std::string_view bytes,
+                                   const ReplaceOptions& options = {});
+
+}  // namespace files
