@@ -5,16 +5,21 @@ include(GNUInstallDirs)
 
 set(VALDRON_APP_ID org.valdron.Valdron)
 
-install(TARGETS valdron valdron-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES resources/${VALDRON_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES resources/${VALDRON_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-foreach(size 16 24 32 48 64 128)
-  install(FILES resources/icons/${size}x${size}/valdron.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
-endforeach()
-install(FILES man/valdron.1 man/valdron-calc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS valdron-calc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES man/valdron-calc.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# A build without the window program (the fuzz targets') installs the calculator alone.
+if(VALDRON_BUILD_GUI)
+  install(TARGETS valdron RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES resources/${VALDRON_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES resources/${VALDRON_APP_ID}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size 16 24 32 48 64 128)
+    install(FILES resources/icons/${size}x${size}/valdron.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES man/valdron.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 set(CPACK_PACKAGE_NAME valdron)
 set(CPACK_PACKAGE_VENDOR "The VALDRON developers")
