@@ -7,18 +7,27 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/isotope_baseline.h"
 #include "bench/reference_distribution.h"
 #include "engine/calculation_pipeline.h"
+#include "engine/isotope_discovery_order.h"
 #include "engine/isotope_distribution.h"
+#include "engine/isotope_enumeration.h"
 #include "engine/mass_calculation.h"
 
 namespace {
 
-const char* const kIsotopeFormulas[] = {"C6H6", "C60",  "Cl2Sn2",
-                                        "Hg10", "Sn10", "C254H377N65O75S6"};
+const char* const kIsotopeFormulas[] = {
+    "C6H6",    "C60",      "Cl2Sn2",           "Hg10",      "Sn10", "Sn20", "Sn30",
+    "W10Mo10", "Sn12Hg10", "C254H377N65O75S6", "C5000H9000"};
+
+// Formulas whose enumeration takes seconds: the enumerating engines run them once.
+bool EnumerationIsSlow(const char* formula) {
+    return std::strcmp(formula, "Sn30") == 0 || std::strcmp(formula, "Sn12Hg10") == 0;
+}
 
 const char* const kEverydayFormulas[] = {
     "H2O",      "NaCl",        "CuSO4*5H2O",
@@ -53,6 +62,17 @@ void IsotopesFast(benchmark::State& state, const char* formula) {
         static_cast<double>(engine::StepCounter - before) / static_cast<double>(state.iterations());
 }
 
+void IsotopesEnumerated(benchmark::State& state, const char* formula) {
+    ReadOrFail(state, formula);
+    auto tables = std::make_unique<engine::IsotopeTables>();
+    for (auto _ : state) {
+        engine::ComputeIsotopeDistributionByEnumeration(
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+        benchmark::DoNotOptimize(tables->peakProbability[0]);
+    }
+    state.counters["peaks"] = tables->peakCount;
+}
+
 void IsotopesAsWritten(benchmark::State& state, const char* formula) {
     ReadOrFail(state, formula);
     auto tables = std::make_unique<engine::IsotopeTables>();
@@ -76,6 +96,34 @@ void IsotopesIsoSpec(benchmark::State& state, const char* formula) {
         benchmark::DoNotOptimize(binned.probs());
     }
     state.counters["peaks"] = static_cast<double>(bins);
+}
+
+// The discovery order alone, levels 1 ... L, with L where the level stop ends each formula.
+struct OrderCase {
+    const char* formula;
+    int32_t levels;
+};
+const OrderCase kOrderCases[] = {{"Sn30", 28}, {"Sn12Hg10", 20},         {"W10Mo10", 20},
+                                 {"C6H6", 4},  {"C254H377N65O75S6", 14}, {"C5000H9000", 93}};
+
+void DiscoveryOrder(benchmark::State& state, OrderCase c) {
+    ReadOrFail(state, c.formula);
+    engine::OrderEntry entries[engine::MaxOrderEntries];
+    int32_t baseMass = 0;
+    const int32_t count = engine::OrderEntriesOfTokenTable(entries, &baseMass);
+    const std::unique_ptr<engine::DiscoveryOrderWork> work(new engine::DiscoveryOrderWork);
+    int32_t offsets[engine::MaxDiscoveredOffsets];
+    int32_t found = 0;
+    for (auto _ : state) {
+        engine::BeginDiscovery(*work, entries, count);
+        found = 1;
+        for (int32_t k = 1; k <= c.levels; ++k) {
+            found += engine::NewOffsetsOfLevel(*work, k, offsets, engine::MaxDiscoveredOffsets);
+        }
+        benchmark::DoNotOptimize(offsets[0]);
+    }
+    state.counters["peaks"] = found;
+    state.counters["poolKiB"] = static_cast<double>(work->poolUsed) * 8 / 1024;
 }
 
 // What one mass percent calculation costs, rows formatted, as the window and valdron-calc do it.
@@ -108,21 +156,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-18s %12s %12s %12s %10s %10s\n", "formula", "engine us", "literal us",
-                    "IsoSpec us", "literal/x", "IsoSpec/x");
+        std::printf("\n%-18s %11s %13s %13s %11s %10s %10s %10s\n", "formula", "engine us",
+                    "enumerated us", "literal us", "IsoSpec us", "enum/x", "literal/x",
+                    "IsoSpec/x");
         for (const char* formula : kIsotopeFormulas) {
             const double fast = Time("Fast", formula);
+            const double enumerated = Time("Enumerated", formula);
             const double literal = Time("AsWritten", formula);
             const double isoSpec = Time("IsoSpec", formula);
-            std::printf("%-18s %12.2f %12.2f %12.2f %10.1f %10.1f\n", formula, fast, literal,
-                        isoSpec, literal / fast, isoSpec / fast);
+            std::printf("%-18s %11.2f %13.1f %13.1f %11.2f %10.1f %10.1f %10.2f\n", formula, fast,
+                        enumerated, literal, isoSpec, enumerated / fast, literal / fast,
+                        isoSpec / fast);
         }
     }
 
   private:
     double Time(const char* engine, const char* formula) {
-        const auto it = times_.find(std::string("Isotopes/") + engine + "/" + formula);
-        return it == times_.end() ? 0.0 : it->second;
+        const std::string name = std::string("Isotopes/") + engine + "/" + formula;
+        for (const auto& [run, time] : times_) {
+            if (run == name || run.rfind(name + "/", 0) == 0) {
+                return time;
+            }
+        }
+        return 0.0;
     }
     std::map<std::string, double> times_;
 };
@@ -134,11 +190,24 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("Isotopes/Fast/") + formula).c_str(),
                                      IsotopesFast, formula)
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("Isotopes/AsWritten/") + formula).c_str(),
-                                     IsotopesAsWritten, formula)
-            ->Unit(benchmark::kMicrosecond);
+        using Run = void (*)(benchmark::State&, const char*);
+        const std::pair<const char*, Run> enumerating[] = {{"Enumerated", IsotopesEnumerated},
+                                                           {"AsWritten", IsotopesAsWritten}};
+        for (const auto& [name, run] : enumerating) {
+            auto* bench = benchmark::RegisterBenchmark(
+                (std::string("Isotopes/") + name + "/" + formula).c_str(), run, formula);
+            bench->Unit(benchmark::kMicrosecond);
+            if (EnumerationIsSlow(formula)) {
+                bench->Iterations(1);
+            }
+        }
         benchmark::RegisterBenchmark((std::string("Isotopes/IsoSpec/") + formula).c_str(),
                                      IsotopesIsoSpec, formula)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const OrderCase& c : kOrderCases) {
+        benchmark::RegisterBenchmark((std::string("DiscoveryOrder/") + c.formula).c_str(),
+                                     DiscoveryOrder, c)
             ->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark("Reading/EverydayFormulasWithMassPercent", ReadingAndMassPercent)

@@ -15,6 +15,7 @@ using engine::TokenTable;
 
 struct Run {
     IsotopeTables& tables;
+    const LiteralOptions& options;
     bool overflowed = false;
 };
 
@@ -68,6 +69,9 @@ bool EvaluateCombination(Run& run) {
         }
         p *= factor;
     }
+    if (run.options.trace != nullptr) {
+        (*run.options.trace)(mass, p);
+    }
     int32_t peak = 0;
     while (peak < t.peakCount && t.peakMass[peak] != mass) {
         ++peak;
@@ -86,7 +90,7 @@ bool EvaluateCombination(Run& run) {
     if (!(t.runningMaximum >= t.peakProbability[peak])) {
         t.runningMaximum = t.peakProbability[peak];
     }
-    return p / t.runningMaximum * 100.0 > 0.001;
+    return p / t.runningMaximum * 100.0 > run.options.thresholdPercent;
 }
 
 // The eligible entries' TokenTable positions, their first nuclei and their counts.
@@ -232,14 +236,15 @@ void RunLevel1(Run& run) {
 }  // namespace
 
 IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequested,
-                            engine::ProgressHook progress, engine::PeakHook peakFinished) {
+                            engine::ProgressHook progress, engine::PeakHook peakFinished,
+                            const LiteralOptions& options) {
     const int32_t nuclei = engine::totalNuclei;
     if (nuclei > engine::MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
     }
     constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
     constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
-    Run run{tables};
+    Run run{tables, options};
     engine::TakeStep();
     if (stopRequested()) {
         return stopped;
@@ -257,16 +262,20 @@ IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequeste
     if (stopRequested()) {
         return stopped;
     }
+    const bool forced = options.forceLevels > 0;
     int32_t k = 1;
-    while (!stopRequested() && k < nuclei) {
+    while (!stopRequested() && k < nuclei && (!forced || k < options.forceLevels)) {
         ++k;
         const int level = EvaluateLevel(run, k);
         if (run.overflowed) {
             return tooManyPeaks;
         }
+        if (options.levelTrace != nullptr) {
+            (*options.levelTrace)(k, level);
+        }
         progress(k, nuclei);
         engine::TakeStep();
-        if (level != 1) {
+        if (level == -1 || (!forced && level != 1)) {
             break;
         }
     }

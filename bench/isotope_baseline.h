@@ -8,8 +8,25 @@
 
 namespace baseline {
 
+using EvaluationTrace = engine::FunctionRef<void(int32_t mass, double p)>;
+using LevelTrace = engine::FunctionRef<void(int32_t k, int outcome)>;
+
+// What the tests vary to reach every part of the algorithm; the defaults are the algorithm.
+struct LiteralOptions {
+    // When > 0, levels 2 ... forceLevels run whatever their significance, and no level after
+    // them (an impossible level or k = N still ends the loop earlier).
+    int32_t forceLevels = 0;
+    // A combination is significant when p / runningMaximum * 100 exceeds it.
+    double thresholdPercent = 0.001;
+    // Called for every combination evaluated, in order, with its mass number and its own p.
+    EvaluationTrace* trace = nullptr;
+    // Called after each level k >= 2 with EvaluateLevel's result (1, 0 or -1).
+    LevelTrace* levelTrace = nullptr;
+};
+
 // The engine's outcomes and hooks, with the same steps; the tables' work part is not used.
 engine::IsotopeRun ComputeAsWritten(engine::IsotopeTables& tables, engine::StopHook stopRequested,
-                                    engine::ProgressHook progress, engine::PeakHook peakFinished);
+                                    engine::ProgressHook progress, engine::PeakHook peakFinished,
+                                    const LiteralOptions& options = {});
 
 }  // namespace baseline

@@ -7,14 +7,13 @@
 #include <cstdint>
 
 #include "engine/function_ref.h"
+#include "engine/isotope_discovery_order.h"
+#include "engine/isotope_level_stop.h"
+#include "engine/isotope_level_sums.h"
+#include "engine/isotope_limits.h"
 #include "engine/token_table.h"
 
 namespace engine {
-
-inline constexpr int32_t MaxNuclei = 15000;
-inline constexpr int32_t MaxPeaks = 1000;  // one slot stays free for the end marker
-
-inline constexpr int32_t MaxIsotopesPerElement = 10;  // tin
 
 // An element entry of the TokenTable as the engine reads it, with its state in the combination
 // being evaluated. Probabilities are kept as logarithms per entry: the literal products
@@ -54,6 +53,12 @@ struct IsotopeWork {
     double logFactorial[MaxNuclei + 1];
     int32_t logCount = 0;
     bool peaksOverflowed;  // a further mass number found no slot
+    // A combination is significant above this share of the largest peak, in percent. Tests
+    // move it to put a level between the bounds of the level stop on purpose.
+    double thresholdPercent = 0.001;
+    // The first levels are enumerated while their combinations (and passes over the nuclei)
+    // add up to no more than this; tests set 0 to sum every level.
+    double enumeratedCombinations = 1500.0;
 };
 
 // The work tables. While a computation runs, IsotopeChoice holds the isotope number (1 ... m)
@@ -65,6 +70,11 @@ struct IsotopeTables {
     int32_t peakCount;
     double runningMaximum;  // the largest peak probability found so far
     IsotopeWork work;
+    LevelSumWork sums;
+    SumPeaks sumPeaks;
+    DiscoveryOrderWork order;
+    OrderEntry orderEntries[MaxOrderEntries];
+    int32_t newOffsets[MaxPeaks];
 };
 
 // The finished peaks, read from the tables: for peak i its mass number, its percent and its

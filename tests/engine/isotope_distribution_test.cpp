@@ -144,6 +144,8 @@ TEST(IsotopeLimits, MaxNucleiAreAcceptedOneMoreRefusedWithTheTablesUntouched) {
     auto tables = isotopes::NewTables();
     auto before = isotopes::NewTables();
     std::memset(static_cast<void*>(tables.get()), 0x5a, sizeof(IsotopeTables));
+    tables->work.thresholdPercent = 0.001;  // the computation's settings, not its results
+    tables->work.enumeratedCombinations = 1500.0;
     std::memcpy(static_cast<void*>(before.get()), tables.get(), sizeof(IsotopeTables));
     ASSERT_TRUE(reading::ReadPlain("C15001").ok());
     const int32_t steps = StepCounter;
@@ -199,17 +201,6 @@ TEST(IsotopeLimits, TooManyMassNumbersStopWithoutWritingPastTheTable) {
     EXPECT_TRUE(outcome.finishedPeaks.empty());
 }
 
-TEST(IsotopeLimits, AllProbabilitiesUnderflowedGiveIntensityZero) {
-    // 0.33 ^ 15000 is no double: every probability is 0, and no intensity may come from 0/0.
-    const Outcome outcome = RunFormula("Sn15000");
-    ASSERT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
-    ASSERT_FALSE(outcome.peaks.empty());
-    for (const Peak& peak : outcome.peaks) {
-        EXPECT_EQ(peak.percent, 0.0);
-        EXPECT_EQ(peak.intensity, 0);
-    }
-}
-
 // --- Steps, pumping and STOP ----------------------------------------------------------------
 
 std::vector<int32_t> pumpedAt;
@@ -229,14 +220,16 @@ class PumpTest : public testing::Test {
         pumpedAt.clear();
         stopAtStep = -1;
         stopPressed = false;
+        StepCounter = 0;  // the expectations below are relative; far from wrapping around
         InstallPumpMessages(RecordingPump);
     }
     void TearDown() override { InstallPumpMessages(nullptr); }
 };
 
 TEST_F(PumpTest, EveryStepThatIsAMultipleOf16Pumps) {
+    // Steps taken one by one, as the enumeration takes them.
     const int32_t before = StepCounter;
-    const Outcome outcome = RunFormula("Cl2Sn2");
+    const Outcome outcome = RunFormula("Cl2Sn2", isotopes::Engine::Enumeration);
     ASSERT_GT(outcome.steps, 100);
     std::vector<int32_t> expected;
     for (int32_t step = before + 1; step <= before + outcome.steps; ++step) {
@@ -246,9 +239,29 @@ TEST_F(PumpTest, EveryStepThatIsAMultipleOf16Pumps) {
     }
     EXPECT_EQ(pumpedAt, expected);
     InstallPumpMessages(nullptr);
-    const Outcome unpumped = RunFormula("Cl2Sn2");
+    const Outcome unpumped = RunFormula("Cl2Sn2", isotopes::Engine::Enumeration);
     EXPECT_EQ(unpumped.steps, outcome.steps);
     EXPECT_EQ(pumpedAt, expected);
+}
+
+TEST_F(PumpTest, ASummedLevelCountsItsCombinationsAsStepsAndPumps) {
+    // Summed levels take their combinations' steps at once, and pump once when a multiple of 16
+    // lies among them.
+    const Outcome enumerated = RunFormula("Sn10", isotopes::Engine::Enumeration);
+    pumpedAt.clear();
+    const Outcome summed = RunFormula("Sn10", isotopes::Engine::Fast, {0.001, 0.0, false});
+    EXPECT_EQ(summed.steps, enumerated.steps);
+    ASSERT_EQ(summed.progress.size(), enumerated.progress.size());
+    for (size_t i = 1; i < summed.progress.size(); ++i) {
+        const int32_t from = summed.progress[i - 1].step;
+        const int32_t to = summed.progress[i].step;
+        if (to / 16 == from / 16) {
+            continue;  // no multiple of 16 passed
+        }
+        EXPECT_TRUE(std::any_of(pumpedAt.begin(), pumpedAt.end(),
+                                [&](int32_t step) { return step > from && step <= to; }))
+            << "level " << summed.progress[i].level;
+    }
 }
 
 TEST_F(PumpTest, TenTinAtomsTakeEveryMultisetOnce) {

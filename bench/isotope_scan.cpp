@@ -1,0 +1,177 @@
+// Scans formulas with the isotope engine: how often the level stop needs its band procedure
+// and the walk of single combinations, and which formulas take longest.
+//   isotope_scan random COUNT SEED   random formulas of 1 to 6 entries
+//   isotope_scan FORMULA ...         the given formulas, one line each
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/calculation_pipeline.h"
+#include "engine/element_table.h"
+#include "engine/isotope_distribution.h"
+#include "engine/isotope_enumeration.h"
+#include "engine/mass_calculation.h"
+
+namespace {
+
+struct Scan {
+    double seconds;
+    int32_t levels;
+    int32_t bandLevels;
+    int32_t walkedPlacements;
+    int32_t walked;  // single combinations
+    engine::IsotopeOutcome outcome;
+    bool outOfRoom;    // the level sums' pool was full (reported as too many peaks)
+    int32_t poolUsed;  // of the level sums' pool, in doubles
+};
+
+std::string NoUserSymbols(std::string_view) {
+    return {};
+}
+
+const char* OutcomeName(engine::IsotopeOutcome outcome) {
+    switch (outcome) {
+        case engine::IsotopeOutcome::Finished:
+            return "finished";
+        case engine::IsotopeOutcome::Refused:
+            return "refused";
+        case engine::IsotopeOutcome::Stopped:
+            return "stopped";
+        case engine::IsotopeOutcome::TooManyPeaks:
+            return "too many peaks";
+    }
+    return "?";
+}
+
+bool Run(engine::IsotopeTables& tables, const char* formula, Scan& scan) {
+    if (engine::ReadFormula(formula, NoUserSymbols).outcome != engine::ReadOutcome::Read) {
+        return false;
+    }
+    engine::CountNuclei();
+    const int32_t band = tables.sumPeaks.bandLevels;
+    const int32_t walks = tables.sumPeaks.walkedPlacements;
+    const int32_t before = engine::StepCounter;
+    int32_t levels = 0;
+    const auto start = std::chrono::steady_clock::now();
+    // SCAN_ENUMERATE=1: today's enumeration instead, to check a result.
+    const auto compute = std::getenv("SCAN_ENUMERATE") != nullptr
+                             ? engine::ComputeIsotopeDistributionByEnumeration
+                             : engine::ComputeIsotopeDistribution;
+    const engine::IsotopeRun run = compute(
+        tables, [] { return false; }, [&](int32_t, int32_t) { ++levels; }, [](int32_t) {});
+    scan.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    scan.levels = levels;
+    scan.bandLevels = tables.sumPeaks.bandLevels - band;
+    scan.walkedPlacements = tables.sumPeaks.walkedPlacements - walks;
+    scan.walked = engine::StepCounter - before;  // not used for random scans
+    scan.outcome = run.outcome;
+    scan.outOfRoom = tables.sums.outOfRoom;
+    scan.poolUsed = tables.sums.used;
+    return true;
+}
+
+std::vector<int> RowsWhere(bool (*keep)(const engine::ElementRow&)) {
+    std::vector<int> rows;
+    for (int row = 0; row < engine::FirstGroupRow; ++row) {
+        if (keep(engine::ElementTable[row])) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// Light elements with thousands of nuclei, one-isotope elements, heavy many-isotope ones.
+std::string RandomFormula(std::mt19937& random) {
+    static const char* const light[] = {"C", "H", "N", "O", "S", "Cl", "Br"};
+    static const std::vector<int> single =
+        RowsWhere([](const engine::ElementRow& row) { return row.isotopeCount == 1; });
+    static const std::vector<int> heavy =
+        RowsWhere([](const engine::ElementRow& row) { return row.isotopeCount >= 3; });
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::string formula;
+    const int entries = std::uniform_int_distribution<int>(1, 6)(random);
+    for (int e = 0; e < entries; ++e) {
+        const double kind = unit(random);
+        if (kind < 0.35) {
+            formula += light[std::uniform_int_distribution<int>(0, 6)(random)];
+            formula += std::to_string(static_cast<int>(std::exp(unit(random) * std::log(3000.0))));
+        } else if (kind < 0.5) {
+            formula += engine::ElementTable[single[random() % single.size()]].symbol;
+            formula += std::to_string(std::uniform_int_distribution<int>(1, 50)(random));
+        } else {
+            formula += engine::ElementTable[heavy[random() % heavy.size()]].symbol;
+            formula += std::to_string(std::uniform_int_distribution<int>(1, 40)(random));
+        }
+    }
+    return formula;
+}
+
+void Print(const char* formula, const Scan& scan) {
+    std::printf("%-40s %10.3f ms %5d levels %3d band %4d walked placements %8d pool  %s%s\n",
+                formula, scan.seconds * 1e3, scan.levels, scan.bandLevels, scan.walkedPlacements,
+                scan.poolUsed, OutcomeName(scan.outcome), scan.outOfRoom ? " (out of room)" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto tables = std::make_unique<engine::IsotopeTables>();
+    if (argc == 4 && std::strcmp(argv[1], "random") == 0) {
+        const int count = std::atoi(argv[2]);
+        std::mt19937 random(static_cast<uint32_t>(std::atoi(argv[3])));
+        int bandFormulas = 0;
+        int outOfRoom = 0;
+        int32_t poolUsed = 0;
+        int walkFormulas = 0;
+        long levels = 0;
+        long bandLevels = 0;
+        long walks = 0;
+        std::vector<std::pair<double, std::string>> slowest;
+        for (int i = 0; i < count; ++i) {
+            const std::string formula = RandomFormula(random);
+            if (std::getenv("SCAN_TRACE") != nullptr) {
+                std::fprintf(stderr, "%s\n", formula.c_str());
+            }
+            Scan scan{};
+            if (!Run(*tables, formula.c_str(), scan)) {
+                continue;
+            }
+            levels += scan.levels;
+            bandLevels += scan.bandLevels;
+            walks += scan.walkedPlacements;
+            bandFormulas += scan.bandLevels > 0;
+            outOfRoom += scan.outOfRoom;
+            poolUsed = std::max(poolUsed, scan.poolUsed);
+            walkFormulas += scan.walkedPlacements > 0;
+            slowest.emplace_back(scan.seconds, formula);
+        }
+        std::sort(slowest.rbegin(), slowest.rend());
+        std::printf(
+            "%d formulas, %ld levels: %ld band levels in %d formulas, %ld placements "
+            "walked in %d formulas; pool full in %d, largest pool use %d doubles\n",
+            count, levels, bandLevels, bandFormulas, walks, walkFormulas, outOfRoom, poolUsed);
+        for (size_t i = 0; i < slowest.size() && i < 8; ++i) {
+            Scan scan{};
+            Run(*tables, slowest[i].second.c_str(), scan);
+            Print(slowest[i].second.c_str(), scan);
+        }
+        return 0;
+    }
+    for (int i = 1; i < argc; ++i) {
+        Scan scan{};
+        if (!Run(*tables, argv[i], scan)) {
+            std::printf("%-40s does not read\n", argv[i]);
+            continue;
+        }
+        Print(argv[i], scan);
+    }
+    return 0;
+}

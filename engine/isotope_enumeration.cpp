@@ -1,0 +1,509 @@
+#include "engine/isotope_enumeration.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/isotope_table.h"
+#include "engine/mass_calculation.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int32_t PeakIndexMask = IsotopeWork::PeakIndexSize - 1;
+static_assert((IsotopeWork::PeakIndexSize & PeakIndexMask) == 0);
+static_assert(IsotopeWork::PeakIndexSize > MaxPeaks);
+
+// --- What the TokenTable holds -----------------------------------------------------------
+
+void EnsureLogs(IsotopeWork& work, int32_t upTo) {
+    if (work.logCount == 0) {
+        work.logInteger[0] = 0.0;  // never read: no factor of 0 occurs
+        work.logFactorial[0] = 0.0;
+        work.logCount = 1;
+    }
+    for (int32_t v = work.logCount; v <= upTo; ++v) {
+        work.logInteger[v] = std::log(static_cast<double>(v));
+        work.logFactorial[v] = work.logFactorial[v - 1] + work.logInteger[v];
+    }
+    if (upTo >= work.logCount) {
+        work.logCount = upTo + 1;
+    }
+}
+
+void ReadEntries(IsotopeWork& work) {
+    work.entryCount = 0;
+    work.eligibleCount = 0;
+    work.eligibleNuclei = 0;
+    int32_t nucleus = 0;
+    for (const FormulaToken& token : TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (token.count <= 0 || token.isotopeCount <= 0) {
+            continue;
+        }
+        IsotopeEntry& entry = work.entries[work.entryCount];
+        entry.firstNucleus = nucleus;
+        entry.nuclei = token.count;
+        entry.isotopes = token.isotopeCount;
+        for (int32_t i = 1; i <= entry.isotopes; ++i) {
+            const IsotopeRow& row = IsotopeTable[token.firstIsotope + i - 1];
+            entry.massNumber[i] = row.massNumber;
+            // An abundance of 0 takes a finite stand-in for log 0, so that 0 nuclei carrying it
+            // contribute 0 rather than a non-number; exp of the sum is 0 all the same.
+            entry.logAbundance[i] = row.abundance > 0.0 ? std::log(row.abundance) : -1e300;
+        }
+        for (int32_t i = 1; i < entry.isotopes; ++i) {
+            const double from = IsotopeTable[token.firstIsotope + i - 1].abundance;
+            const double to = IsotopeTable[token.firstIsotope + i].abundance;
+            entry.raiseFactor[i] = from > 0.0 ? to / from : 0.0;
+        }
+        if (entry.isotopes > 1) {
+            work.eligible[work.eligibleCount++] = work.entryCount;
+            work.eligibleNuclei += entry.nuclei;
+        }
+        nucleus += entry.nuclei;
+        ++work.entryCount;
+        EnsureLogs(work, entry.nuclei);
+    }
+}
+
+// --- The probability of a combination, entry by entry -----------------------------------
+//
+// An entry's share is n!/(h_1! ... h_m!) * a_1^h_1 ... a_m^h_m, a probability itself, so it
+// stays in range as a whole even where its literal factors do not. With h_1 = n - s, the part
+// that depends on s only is summed from the s largest integers of n! (accurate, unlike a
+// difference of two large log factorials); the rest needs only factorials up to s.
+
+double LogPlacement(const IsotopeWork& work, const IsotopeEntry& entry) {
+    const int32_t n = entry.nuclei;
+    const int32_t s = entry.substituted;
+    double sum = 0.0;
+    for (int32_t v = n - s + 1; v <= n; ++v) {
+        sum += work.logInteger[v];
+    }
+    return sum + (n - s) * entry.logAbundance[1];
+}
+
+double LogWeight(const IsotopeWork& work, const IsotopeEntry& entry) {
+    // Two sums, so that the additions of a tin entry need not wait for each other.
+    double even = entry.logPlacement;
+    double odd = 0.0;
+    int32_t i = 2;
+    for (; i + 1 <= entry.isotopes; i += 2) {
+        even += entry.carrying[i] * entry.logAbundance[i] - work.logFactorial[entry.carrying[i]];
+        odd += entry.carrying[i + 1] * entry.logAbundance[i + 1] -
+               work.logFactorial[entry.carrying[i + 1]];
+    }
+    if (i <= entry.isotopes) {
+        even += entry.carrying[i] * entry.logAbundance[i] - work.logFactorial[entry.carrying[i]];
+    }
+    return even + odd;
+}
+
+int32_t EntryMass(const IsotopeEntry& entry) {
+    int32_t mass = 0;
+    for (int32_t i = 1; i <= entry.isotopes; ++i) {
+        mass += entry.carrying[i] * entry.massNumber[i];
+    }
+    return mass;
+}
+
+// --- The PeakTable ------------------------------------------------------------------------
+
+void RebuildPeakIndex(IsotopeTables& tables) {
+    IsotopeWork& work = tables.work;
+    std::memset(work.peakIndex, 0, sizeof work.peakIndex);
+    for (int32_t peak = 0; peak < tables.peakCount; ++peak) {
+        int32_t slot = tables.peakMass[peak] & PeakIndexMask;
+        while (work.peakIndex[slot] != 0) {
+            slot = (slot + 1) & PeakIndexMask;
+        }
+        work.peakIndex[slot] = static_cast<int16_t>(peak + 1);
+    }
+}
+
+// Merges a combination into the peak of its mass number and says whether it is significant.
+bool Merge(IsotopeTables& tables, int32_t mass, double p) {
+    IsotopeWork& work = tables.work;
+    int32_t slot = mass & PeakIndexMask;
+    int32_t peak = -1;
+    while (work.peakIndex[slot] != 0) {
+        const int32_t candidate = work.peakIndex[slot] - 1;
+        if (tables.peakMass[candidate] == mass) {
+            peak = candidate;
+            break;
+        }
+        slot = (slot + 1) & PeakIndexMask;
+    }
+    if (peak >= 0) {
+        tables.peakProbability[peak] += p;
+    } else {
+        if (tables.peakCount >= MaxPeaks - 1) {
+            work.peaksOverflowed = true;
+            return false;
+        }
+        peak = tables.peakCount++;
+        tables.peakMass[peak] = mass;
+        tables.peakProbability[peak] = p;
+        work.peakIndex[slot] = static_cast<int16_t>(peak + 1);
+    }
+    if (!(tables.runningMaximum >= tables.peakProbability[peak])) {
+        tables.runningMaximum = tables.peakProbability[peak];
+    }
+    return p / tables.runningMaximum * 100.0 > work.thresholdPercent;
+}
+
+// --- Evaluating what IsotopeChoice describes, one pass over the nuclei ----------------------
+
+bool EvaluateChoice(IsotopeTables& tables) {
+    TakeStep();
+    IsotopeWork& work = tables.work;
+    double logP = 0.0;
+    int32_t mass = 0;
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        IsotopeEntry& entry = work.entries[e];
+        for (int32_t i = 1; i <= entry.isotopes; ++i) {
+            entry.carrying[i] = 0;
+        }
+        const int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
+        for (int32_t j = 0; j < entry.nuclei; ++j) {
+            ++entry.carrying[choice[j]];
+        }
+        entry.substituted = entry.nuclei - entry.carrying[1];
+        entry.logPlacement = LogPlacement(work, entry);
+        logP += LogWeight(work, entry);
+        mass += EntryMass(entry);
+    }
+    return Merge(tables, mass, std::exp(logP));
+}
+
+void ChooseFirstIsotopes(IsotopeTables& tables) {
+    for (int32_t j = 0; j < totalNuclei; ++j) {
+        tables.IsotopeChoice[j] = 1;
+    }
+}
+
+void RunLevel1(IsotopeTables& tables) {
+    IsotopeWork& work = tables.work;
+    for (int32_t e = 0; e < work.eligibleCount && !work.peaksOverflowed; ++e) {
+        const IsotopeEntry& entry = work.entries[work.eligible[e]];
+        int32_t& first = tables.IsotopeChoice[entry.firstNucleus];
+        for (int32_t i = 2; i <= entry.isotopes && !work.peaksOverflowed; ++i) {
+            first = i;
+            EvaluateChoice(tables);
+        }
+        first = 1;
+    }
+}
+
+// --- Level k >= 2: placements, and the odometer within a placement ---------------------------
+
+// Places `count` nuclei greedily over the eligible entries from position `from` on.
+void PlaceGreedily(IsotopeWork& work, int32_t from, int32_t count) {
+    for (int32_t e = from; e < work.eligibleCount; ++e) {
+        IsotopeEntry& entry = work.entries[work.eligible[e]];
+        entry.substituted = count < entry.nuclei ? count : entry.nuclei;
+        count -= entry.substituted;
+    }
+}
+
+// The next placement in decreasing lexicographic order. Returns the first eligible position
+// whose s changed, or -1 when the level is complete.
+int32_t NextPlacement(IsotopeWork& work) {
+    int32_t roomAfter = 0;
+    for (int32_t t = work.eligibleCount - 1; t >= 0; --t) {
+        IsotopeEntry& entry = work.entries[work.eligible[t]];
+        if (entry.substituted > 0 && roomAfter >= 1) {
+            int32_t freed = 1;
+            for (int32_t e = t + 1; e < work.eligibleCount; ++e) {
+                freed += work.entries[work.eligible[e]].substituted;
+            }
+            --entry.substituted;
+            PlaceGreedily(work, t + 1, freed);
+            return t;
+        }
+        roomAfter += entry.nuclei - entry.substituted;
+    }
+    return -1;
+}
+
+// An entry's first assignment: its substituted nuclei carry isotope 2. It is the only one of an
+// entry with two isotopes, and what a wheel returns to when exhausted.
+void FirstAssignment(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
+    for (int32_t j = 0; j < entry.substituted; ++j) {
+        choice[j] = 2;
+    }
+    for (int32_t i = 1; i <= entry.isotopes; ++i) {
+        entry.carrying[i] = 0;
+    }
+    entry.carrying[1] = entry.nuclei - entry.substituted;
+    entry.carrying[2] += entry.substituted;
+    entry.logWeight = LogWeight(work, entry);
+    entry.mass = EntryMass(entry);
+    entry.firstLogWeight = entry.logWeight;
+    entry.firstMass = entry.mass;
+}
+
+enum class Turn {
+    Raised,     // x_1 rose by one: one nucleus moved from isotope v to v + 1
+    Carried,    // a later x_p rose, and the ones before it took its value
+    Exhausted,  // back to the first assignment
+};
+
+// Turns one wheel. The log weight is left to the caller, except on exhaustion.
+Turn TurnWheel(IsotopeEntry& entry, int32_t* x) {
+    const int32_t m = entry.isotopes;
+    const int32_t s = entry.substituted;
+    int32_t p = 0;
+    while (p < s && x[p] == m) {
+        ++p;
+    }
+    if (p == s) {  // all carry m
+        for (int32_t j = 0; j < s; ++j) {
+            x[j] = 2;
+        }
+        entry.carrying[m] = 0;
+        entry.carrying[2] = s;
+        entry.logWeight = entry.firstLogWeight;
+        entry.mass = entry.firstMass;
+        return Turn::Exhausted;
+    }
+    // x[0] ... x[p-1] are m; all of x[0] ... x[p] take x[p] + 1.
+    const int32_t value = x[p] + 1;
+    --entry.carrying[x[p]];
+    entry.carrying[m] -= p;
+    entry.carrying[value] += p + 1;
+    entry.mass += entry.massNumber[value] - entry.massNumber[x[p]] +
+                  p * (entry.massNumber[value] - entry.massNumber[m]);
+    for (int32_t j = 0; j <= p; ++j) {
+        x[j] = value;
+    }
+    return p == 0 ? Turn::Raised : Turn::Carried;
+}
+
+// The weight of the fastest wheel after a turn. A raise multiplies the previous weight by
+// h_v/(h_{v+1} + 1) * a_{v+1}/a_v, which saves the exp of the evaluation; raises in a row
+// number fewer than m - 1, so the rounding of these few products stays near 1e-14. Other
+// turns, and weights near the end of the double range, start again from the logarithm.
+double WeightAfterTurn(const IsotopeWork& work, IsotopeEntry& entry, const int32_t* x, Turn turn,
+                       double weight) {
+    if (turn == Turn::Raised && weight > 1e-290) {
+        const int32_t v = x[0] - 1;
+        return weight * entry.raiseFactor[v] * (entry.carrying[v] + 1) / entry.carrying[v + 1];
+    }
+    if (turn != Turn::Exhausted) {
+        entry.logWeight = LogWeight(work, entry);
+    }
+    return std::exp(entry.logWeight);
+}
+
+// Sets IsotopeChoice and the eligible entries from position `changed` on to their first
+// assignment in the current placement; the others are there already, since every wheel returns
+// to its first assignment when a placement ends.
+void StartPlacement(IsotopeTables& tables, int32_t changed) {
+    IsotopeWork& work = tables.work;
+    for (int32_t position = changed; position < work.eligibleCount; ++position) {
+        IsotopeEntry& entry = work.entries[work.eligible[position]];
+        int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
+        for (int32_t j = entry.substituted; j < entry.nuclei && choice[j] != 1; ++j) {
+            choice[j] = 1;
+        }
+        entry.logPlacement = LogPlacement(work, entry);
+        FirstAssignment(work, entry, choice);
+    }
+}
+
+// Lists the wheels that can turn, those with s > 0 and more than two isotopes, and returns the
+// log probability and mass of the entries that stay fixed throughout the placement.
+void ListWheels(IsotopeWork& work, double& logFixed, int32_t& massFixed) {
+    work.wheelCount = 0;
+    logFixed = 0.0;
+    massFixed = 0;
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        const IsotopeEntry& entry = work.entries[e];
+        if (entry.substituted > 0 && entry.isotopes > 2) {
+            work.wheels[work.wheelCount++] = e;
+        } else {
+            logFixed += entry.logWeight;
+            massFixed += entry.mass;
+        }
+    }
+}
+
+// Evaluates every assignment of the current placement, the first wheel turning fastest.
+bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
+    IsotopeWork& work = tables.work;
+    if (work.wheelCount == 0) {
+        TakeStep();
+        return Merge(tables, massFixed, std::exp(logFixed));
+    }
+    bool significant = false;
+    IsotopeEntry& fastest = work.entries[work.wheels[0]];
+    int32_t* fastestChoice = tables.IsotopeChoice + fastest.firstNucleus;
+    for (;;) {
+        // The fixed entries and the slower wheels, which change only when the fastest is
+        // exhausted.
+        double logRest = logFixed;
+        int32_t massRest = massFixed;
+        for (int32_t w = 1; w < work.wheelCount; ++w) {
+            logRest += work.entries[work.wheels[w]].logWeight;
+            massRest += work.entries[work.wheels[w]].mass;
+        }
+        const double rest = std::exp(logRest);
+        double weight = std::exp(fastest.logWeight);
+        Turn turn = Turn::Raised;
+        do {
+            TakeStep();
+            if (Merge(tables, massRest + fastest.mass, rest * weight)) {
+                significant = true;
+            }
+            if (work.peaksOverflowed) {
+                return false;
+            }
+            turn = TurnWheel(fastest, fastestChoice);
+            weight = WeightAfterTurn(work, fastest, fastestChoice, turn, weight);
+        } while (turn != Turn::Exhausted);
+        int32_t w = 1;
+        while (w < work.wheelCount) {
+            IsotopeEntry& entry = work.entries[work.wheels[w]];
+            if (TurnWheel(entry, tables.IsotopeChoice + entry.firstNucleus) != Turn::Exhausted) {
+                entry.logWeight = LogWeight(work, entry);
+                break;
+            }
+            ++w;
+        }
+        if (w == work.wheelCount) {
+            return significant;
+        }
+    }
+}
+
+int RunLevel(IsotopeTables& tables, int32_t k) {
+    IsotopeWork& work = tables.work;
+    if (k > totalNuclei || work.eligibleNuclei < k) {
+        return -1;
+    }
+    ChooseFirstIsotopes(tables);
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        IsotopeEntry& entry = work.entries[e];
+        entry.substituted = 0;
+        if (entry.isotopes == 1) {  // fixed for the whole level
+            entry.logPlacement = LogPlacement(work, entry);
+            FirstAssignment(work, entry, tables.IsotopeChoice + entry.firstNucleus);
+        }
+    }
+    PlaceGreedily(work, 0, k);
+    int result = 0;
+    int32_t changed = 0;
+    do {
+        StartPlacement(tables, changed);
+        double logFixed = 0.0;
+        int32_t massFixed = 0;
+        ListWheels(work, logFixed, massFixed);
+        if (RunPlacement(tables, logFixed, massFixed)) {
+            result = 1;
+        }
+        if (work.peaksOverflowed) {
+            return 0;
+        }
+        changed = NextPlacement(work);
+    } while (changed >= 0);
+    return result;
+}
+
+void StartComputation(IsotopeTables& tables) {
+    ReadEntries(tables.work);
+    tables.peakCount = 0;
+    tables.runningMaximum = 0.0;
+    tables.work.peaksOverflowed = false;
+    RebuildPeakIndex(tables);
+}
+
+}  // namespace
+
+namespace enumeration {
+
+void Start(IsotopeTables& tables) {
+    StartComputation(tables);
+}
+
+void RunLevel0(IsotopeTables& tables) {
+    ChooseFirstIsotopes(tables);
+    EvaluateChoice(tables);
+}
+
+void RunLevel1(IsotopeTables& tables) {
+    engine::RunLevel1(tables);
+}
+
+int RunLevel(IsotopeTables& tables, int32_t k) {
+    return engine::RunLevel(tables, k);
+}
+
+}  // namespace enumeration
+
+bool EvaluateCombination(IsotopeTables& tables) {
+    ReadEntries(tables.work);
+    tables.work.peaksOverflowed = false;
+    RebuildPeakIndex(tables);
+    return EvaluateChoice(tables);
+}
+
+int EvaluateLevel(IsotopeTables& tables, int32_t k) {
+    ReadEntries(tables.work);
+    tables.work.peaksOverflowed = false;
+    RebuildPeakIndex(tables);
+    return RunLevel(tables, k);
+}
+
+IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHook stopRequested,
+                                                   ProgressHook progress, PeakHook peakFinished) {
+    const int32_t nuclei = totalNuclei;
+    if (nuclei > MaxNuclei) {
+        return {IsotopeOutcome::Refused, false};
+    }
+    constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
+    constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
+    TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    StartComputation(tables);
+    ChooseFirstIsotopes(tables);
+    EvaluateChoice(tables);
+    TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    RunLevel1(tables);
+    if (tables.work.peaksOverflowed) {
+        return tooManyPeaks;
+    }
+    TakeStep();
+    if (stopRequested()) {
+        return stopped;
+    }
+    int32_t k = 1;
+    while (!stopRequested() && k < nuclei) {
+        ++k;
+        const int level = RunLevel(tables, k);
+        if (tables.work.peaksOverflowed) {
+            return tooManyPeaks;
+        }
+        progress(k, nuclei);
+        TakeStep();
+        if (level != 1) {
+            break;
+        }
+    }
+    progress(k, nuclei);
+    if (stopRequested()) {
+        return stopped;
+    }
+    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished);
+    return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// The level algorithm walked combination by combination, each evaluated and merged into its peak
+// as it comes. It is the cheapest way for small formulas, the reference the level sums are tested
+// against, and the walk that decides a level the bounds cannot.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/isotope_distribution.h"
+
+namespace engine {
+
+// The whole computation by enumeration, with the outcomes and hooks of
+// ComputeIsotopeDistribution. Its logarithms keep large counts finite, but the probabilities
+// themselves leave the double range once a first isotope's share falls below 1e-308.
+IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHook stopRequested,
+                                                   ProgressHook progress, PeakHook peakFinished);
+
+// Its levels one at a time, for a computation that enumerates the first levels and sums the
+// rest. After a further mass number found no slot, work.peaksOverflowed is set.
+namespace enumeration {
+void Start(IsotopeTables& tables);  // reads the TokenTable, empties the PeakTable
+void RunLevel0(IsotopeTables& tables);
+void RunLevel1(IsotopeTables& tables);
+int RunLevel(IsotopeTables& tables, int32_t k);  // as EvaluateLevel, without reading afresh
+}  // namespace enumeration
+
+}  // namespace engine

@@ -1,0 +1,340 @@
+#include "engine/isotope_level_sums.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+
+#include "engine/isotope_table.h"
+
+namespace engine {
+namespace {
+
+constexpr double NoCombination = -std::numeric_limits<double>::infinity();
+
+// a^n as mantissa * 2^exponent: a^15000 is far below the double range.
+void ScaledPower(double a, int32_t n, double& mantissa, int32_t& exponent) {
+    mantissa = 1.0;
+    exponent = 0;
+    double base = a;
+    int32_t baseExponent = 0;
+    for (int32_t left = n; left > 0; left >>= 1) {
+        if (left & 1) {
+            int32_t e = 0;
+            mantissa = std::frexp(mantissa * base, &e);
+            exponent += e + baseExponent;
+        }
+        int32_t e = 0;
+        base = std::frexp(base * base, &e);
+        baseExponent = 2 * baseExponent + e;
+    }
+}
+
+void ReadSumEntries(LevelSumWork& work) {
+    work.entryCount = 0;
+    work.fixedLog = 0.0;
+    work.fixedMantissa = 1.0;
+    work.fixedMantissaExponent = 0;
+    int32_t step = 0;
+    for (const FormulaToken& token : TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (token.count <= 0 || token.isotopeCount <= 0) {
+            continue;
+        }
+        const IsotopeRow* rows = IsotopeTable + token.firstIsotope;
+        if (token.isotopeCount == 1) {
+            work.fixedLog += token.count * std::log(rows[0].abundance);
+            double mantissa = 1.0;
+            int32_t exponent = 0;
+            ScaledPower(rows[0].abundance, token.count, mantissa, exponent);
+            int32_t e = 0;
+            work.fixedMantissa = std::frexp(work.fixedMantissa * mantissa, &e);
+            work.fixedMantissaExponent += exponent + e;
+            continue;
+        }
+        SumEntry& entry = work.entries[work.entryCount++];
+        entry.nuclei = token.count;
+        entry.isotopes = token.isotopeCount;
+        for (int32_t i = 1; i <= entry.isotopes; ++i) {
+            entry.offset[i] = rows[i - 1].massNumber - rows[0].massNumber;
+            entry.abundance[i] = rows[i - 1].abundance;
+            entry.logAbundance[i] =
+                rows[i - 1].abundance > 0.0 ? std::log(rows[i - 1].abundance) : NoCombination;
+            step = std::gcd(step, entry.offset[i]);
+        }
+    }
+    work.step = step == 0 ? 1 : step;
+    int32_t later = 0;
+    for (int32_t e = work.entryCount - 1; e >= 0; --e) {
+        SumEntry& entry = work.entries[e];
+        entry.laterNuclei = later;
+        later += entry.nuclei;
+        for (int32_t i = 1; i <= entry.isotopes; ++i) {
+            entry.offset[i] /= work.step;
+        }
+    }
+}
+
+bool Reserve(LevelSumWork& work, int32_t len, int32_t& start) {
+    if (len > SumPoolSize - work.used) {
+        work.outOfRoom = true;
+        return false;
+    }
+    start = work.used;
+    work.used += len;
+    std::memset(work.coefficient + start, 0, sizeof(double) * static_cast<size_t>(len));
+    return true;
+}
+
+// c_e(0) = a_1^n, a monomial at offset 0.
+bool AddFirstTerm(LevelSumWork& work, int32_t e) {
+    SumEntry& entry = work.entries[e];
+    const int32_t index = SliceIndex(work, 0, e);
+    SumSlice& slice = work.term[index];
+    if (!Reserve(work, 1, slice.start)) {
+        return false;
+    }
+    slice.lo = 0;
+    slice.len = 1;
+    ScaledPower(entry.abundance[1], entry.nuclei, work.coefficient[slice.start], slice.exponent);
+    entry.bestLog = entry.nuclei * entry.logAbundance[1];
+    for (int32_t i = 0; i <= entry.isotopes; ++i) {
+        entry.bestCarrying[i] = 0;
+    }
+    for (int32_t j = 0; j + 2 <= entry.isotopes; ++j) {
+        entry.multisets[j] = 1;
+    }
+    work.termBest[index] = entry.bestLog;
+    work.termCount[index] = 1;
+    return true;
+}
+
+// c_e(s) = c_e(s-1) * Q / a_1 * (n - s + 1) / s; its largest term gains the isotope with the
+// largest a_i / (h_i + 1), since the term is separable and log-concave in the counts h.
+bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
+    SumEntry& entry = work.entries[e];
+    const int32_t index = SliceIndex(work, s, e);
+    SumSlice& slice = work.term[index];
+    if (s > entry.nuclei) {
+        slice = {0, 0, 0, 0};
+        work.termBest[index] = NoCombination;
+        work.termCount[index] = 0;
+        return true;
+    }
+    const SumSlice previous = work.term[SliceIndex(work, s - 1, e)];
+    int32_t qLo = entry.offset[2];
+    int32_t qHi = entry.offset[2];
+    for (int32_t i = 3; i <= entry.isotopes; ++i) {
+        qLo = std::min(qLo, entry.offset[i]);
+        qHi = std::max(qHi, entry.offset[i]);
+    }
+    slice.lo = previous.lo + qLo;
+    slice.len = previous.len + qHi - qLo;
+    slice.exponent = previous.exponent;
+    if (!Reserve(work, slice.len, slice.start)) {
+        return false;
+    }
+    const double factor =
+        static_cast<double>(entry.nuclei - s + 1) / static_cast<double>(s) / entry.abundance[1];
+    double* out = work.coefficient + slice.start - slice.lo;
+    const double* in = work.coefficient + previous.start - previous.lo;
+    for (int32_t i = 2; i <= entry.isotopes; ++i) {
+        const double weight = entry.abundance[i] * factor;
+        const int32_t d = entry.offset[i];
+        for (int32_t x = previous.lo; x < previous.lo + previous.len; ++x) {
+            out[x + d] += in[x] * weight;
+        }
+    }
+    Normalize(work, slice);
+
+    int32_t chosen = 2;
+    double gain = NoCombination;
+    for (int32_t i = 2; i <= entry.isotopes; ++i) {
+        const double g = entry.logAbundance[i] - std::log(entry.bestCarrying[i] + 1.0);
+        if (g > gain) {
+            gain = g;
+            chosen = i;
+        }
+    }
+    ++entry.bestCarrying[chosen];
+    entry.bestLog +=
+        std::log(static_cast<double>(entry.nuclei - s + 1)) - entry.logAbundance[1] + gain;
+    work.termBest[index] = entry.bestLog;
+
+    for (int32_t j = 1; j + 2 <= entry.isotopes; ++j) {
+        entry.multisets[j] += entry.multisets[j - 1];
+    }
+    work.termCount[index] = entry.multisets[entry.isotopes - 2];
+    return true;
+}
+
+// T_e(r) = sum over s of c_e(s) * T_{e+1}(r - s); the last entry's is its term.
+bool AddSuffix(LevelSumWork& work, int32_t e, int32_t r) {
+    const int32_t index = SliceIndex(work, r, e);
+    SumSlice& slice = work.suffix[index];
+    if (e == work.entryCount - 1) {
+        slice = work.term[index];
+        work.suffixBest[index] = work.termBest[index];
+        work.suffixCount[index] = work.termCount[index];
+        return true;
+    }
+    const SumEntry& entry = work.entries[e];
+    const int32_t from = std::max(0, r - entry.laterNuclei);
+    const int32_t to = std::min(entry.nuclei, r);
+    int32_t lo = std::numeric_limits<int32_t>::max();
+    int32_t hi = std::numeric_limits<int32_t>::min();
+    int32_t ref = std::numeric_limits<int32_t>::min();
+    double best = NoCombination;
+    uint32_t count = 0;
+    for (int32_t s = from; s <= to; ++s) {
+        const int32_t a = SliceIndex(work, s, e);
+        const int32_t b = SliceIndex(work, r - s, e + 1);
+        const SumSlice& term = work.term[a];
+        const SumSlice& rest = work.suffix[b];
+        if (term.len == 0 || rest.len == 0) {
+            continue;
+        }
+        lo = std::min(lo, term.lo + rest.lo);
+        hi = std::max(hi, term.lo + term.len + rest.lo + rest.len - 2);
+        ref = std::max(ref, term.exponent + rest.exponent);
+        best = std::max(best, work.termBest[a] + work.suffixBest[b]);
+        count += work.termCount[a] * work.suffixCount[b];
+    }
+    work.suffixBest[index] = best;
+    work.suffixCount[index] = count;
+    if (lo > hi) {
+        slice = {0, 0, 0, 0};
+        return true;
+    }
+    slice.lo = lo;
+    slice.len = hi - lo + 1;
+    slice.exponent = ref;
+    if (!Reserve(work, slice.len, slice.start)) {
+        return false;
+    }
+    for (int32_t s = from; s <= to; ++s) {
+        const SumSlice& term = work.term[SliceIndex(work, s, e)];
+        const SumSlice& rest = work.suffix[SliceIndex(work, r - s, e + 1)];
+        if (term.len == 0 || rest.len == 0) {
+            continue;
+        }
+        AddProduct(work, term, rest, std::ldexp(1.0, term.exponent + rest.exponent - ref),
+                   slice.start, slice.lo);
+    }
+    Normalize(work, slice);
+    return true;
+}
+
+}  // namespace
+
+void Normalize(LevelSumWork& work, SumSlice& slice) {
+    double* c = work.coefficient + slice.start;
+    double largest = 0.0;
+    for (int32_t i = 0; i < slice.len; ++i) {
+        largest = std::max(largest, c[i]);
+    }
+    if (largest == 0.0) {
+        return;
+    }
+    int32_t e = 0;
+    std::frexp(largest, &e);
+    const double scale = std::ldexp(1.0, -e);
+    for (int32_t i = 0; i < slice.len; ++i) {
+        c[i] *= scale;
+    }
+    slice.exponent += e;
+    // Ends that fell below the double range hold nothing; later products skip them.
+    int32_t first = 0;
+    while (c[first] == 0.0) {
+        ++first;
+    }
+    int32_t last = slice.len - 1;
+    while (c[last] == 0.0) {
+        --last;
+    }
+    slice.start += first;
+    slice.lo += first;
+    slice.len = last - first + 1;
+}
+
+double* ScratchAlloc(LevelSumWork& work, int32_t len, int32_t& start) {
+    if (!Reserve(work, len, start)) {
+        return nullptr;
+    }
+    return work.coefficient + start;
+}
+
+void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double factor,
+                int32_t outStart, int32_t outLo) {
+    const SumSlice& outer = a.len <= b.len ? a : b;
+    const SumSlice& inner = a.len <= b.len ? b : a;
+    const double* x = work.coefficient + outer.start;
+    // The output never overlaps its factors; saying so lets the inner loop use vectors.
+    const double* __restrict y = work.coefficient + inner.start;
+    for (int32_t i = 0; i < outer.len; ++i) {
+        if (x[i] == 0.0) {
+            continue;
+        }
+        const double w = x[i] * factor;
+        double* __restrict out = work.coefficient + outStart + (outer.lo + i + inner.lo - outLo);
+        for (int32_t j = 0; j < inner.len; ++j) {
+            out[j] += w * y[j];
+        }
+    }
+}
+
+bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, SumSlice& out) {
+    out.lo = a.lo + b.lo;
+    out.len = a.len + b.len - 1;
+    out.exponent = a.exponent + b.exponent;
+    if (ScratchAlloc(work, out.len, out.start) == nullptr) {
+        return false;
+    }
+    AddProduct(work, a, b, 1.0, out.start, out.lo);
+    Normalize(work, out);
+    return true;
+}
+
+void BeginLevelSums(LevelSumWork& work) {
+    ReadSumEntries(work);
+    work.levels = 0;
+    work.used = 0;
+    work.outOfRoom = false;
+    AddSumLevel(work);
+}
+
+bool AddSumLevel(LevelSumWork& work) {
+    const int32_t r = work.levels;
+    if (r >= MaxSumLevels) {
+        work.outOfRoom = true;
+        return false;
+    }
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        if (!(r == 0 ? AddFirstTerm(work, e) : AddTerm(work, e, r))) {
+            return false;
+        }
+    }
+    for (int32_t e = work.entryCount - 1; e >= 0; --e) {
+        if (!AddSuffix(work, e, r)) {
+            return false;
+        }
+    }
+    ++work.levels;
+    return true;
+}
+
+SumSlice LevelSum(const LevelSumWork& work, int32_t k) {
+    return work.suffix[SliceIndex(work, k, 0)];
+}
+
+double LevelBestLog(const LevelSumWork& work, int32_t k) {
+    return work.suffixBest[SliceIndex(work, k, 0)] + work.fixedLog;
+}
+
+uint32_t LevelCombinations(const LevelSumWork& work, int32_t k) {
+    return work.suffixCount[SliceIndex(work, k, 0)];
+}
+
+}  // namespace engine

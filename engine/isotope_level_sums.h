@@ -1,0 +1,92 @@
+// The sums of the level algorithm per mass, level by level, from polynomial products instead of
+// a walk over the combinations. An entry with n nuclei whose first isotope has abundance a_1
+// contributes at s substituted nuclei c(s) = C(n,s) a_1^(n-s) Q^s, Q = sum over i >= 2 of
+// a_i x^(d_i); level k of the formula is the sum over the placements (s_1 ... s_E adding up to k)
+// of the products of the c_e(s_e). Every polynomial carries a power of two of its own, so that
+// nothing leaves the double range however many nuclei there are.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/isotope_limits.h"
+#include "engine/token_table.h"
+
+namespace engine {
+
+// Each level adds a mass number (an entry's isotopes differ in mass), so no computation that
+// fits the PeakTable runs more levels than this.
+inline constexpr int32_t MaxSumLevels = MaxPeaks;
+inline constexpr int32_t MaxSumEntries = TokenTableSize;
+inline constexpr int32_t MaxSumSlices = MaxSumEntries * MaxSumLevels;
+inline constexpr int32_t SumPoolSize = 1 << 21;
+
+// coefficient[start + i] * 2^exponent is the value at offset (lo + i) * step.
+struct SumSlice {
+    int32_t start;
+    int32_t lo;
+    int32_t len;
+    int32_t exponent;
+};
+
+// One entry that takes part in placements (m >= 2), in table order.
+struct SumEntry {
+    int32_t nuclei;
+    int32_t isotopes;
+    int32_t laterNuclei;                        // of the entries after this one
+    int32_t offset[MaxIsotopesPerElement + 1];  // (A_i - A_1) / step
+    double abundance[MaxIsotopesPerElement + 1];
+    double logAbundance[MaxIsotopesPerElement + 1];
+    // The largest term of c(s) for the s reached so far: the nuclei per isotope, and its log.
+    int32_t bestCarrying[MaxIsotopesPerElement + 1];
+    double bestLog;
+    uint32_t multisets[MaxIsotopesPerElement];  // C(s + j, j) modulo 2^32, j = 0 ... m - 2
+};
+
+struct LevelSumWork {
+    SumEntry entries[MaxSumEntries];
+    int32_t entryCount;
+    int32_t step;     // the greatest common divisor of every offset
+    int32_t levels;   // the tables hold levels 0 ... levels - 1
+    double fixedLog;  // log of the share of the entries with a single isotope
+    int32_t fixedMantissaExponent;
+    double fixedMantissa;  // that share as mantissa * 2^fixedMantissaExponent
+    // By level r and entry e at r * entryCount + e: the term c_e(r), and the suffix sum
+    // T_e(r) over the placements of r nuclei on entries e ... E-1; with the log of their largest
+    // single combination and their number of combinations modulo 2^32.
+    SumSlice term[MaxSumSlices];
+    SumSlice suffix[MaxSumSlices];
+    double termBest[MaxSumSlices];
+    double suffixBest[MaxSumSlices];
+    uint32_t termCount[MaxSumSlices];
+    uint32_t suffixCount[MaxSumSlices];
+    double coefficient[SumPoolSize];
+    int32_t used;    // of coefficient; what lies above it is scratch
+    bool outOfRoom;  // the pool could not hold a further level
+};
+
+// Reads the entries of the TokenTable and builds level 0.
+void BeginLevelSums(LevelSumWork& work);
+// Builds the tables of level `levels`; false when the pool is full.
+bool AddSumLevel(LevelSumWork& work);
+
+inline int32_t SliceIndex(const LevelSumWork& work, int32_t level, int32_t entry) {
+    return level * work.entryCount + entry;
+}
+
+// The formula's level sum T_0(k), the log of its largest combination (single-isotope entries
+// included) and its number of combinations.
+SumSlice LevelSum(const LevelSumWork& work, int32_t k);
+double LevelBestLog(const LevelSumWork& work, int32_t k);
+uint32_t LevelCombinations(const LevelSumWork& work, int32_t k);
+
+// Scratch polynomials above `used`, released in stack order.
+double* ScratchAlloc(LevelSumWork& work, int32_t len, int32_t& start);
+// out (at outStart, from offset outLo) += factor * a * b.
+void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double factor,
+                int32_t outStart, int32_t outLo);
+// out = a * b in fresh scratch, normalized; false when the pool is full.
+bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, SumSlice& out);
+// Scales a slice so that its largest coefficient lies in [0.5, 1), adjusting the exponent.
+void Normalize(LevelSumWork& work, SumSlice& slice);
+
+}  // namespace engine
