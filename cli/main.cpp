@@ -19,9 +19,9 @@
 
 #include "cli/answer.h"
 #include "cli/batch_input.h"
+#include "diagram/diagram_files.h"
 #include "engine/calculation_pipeline.h"
 #include "engine/row_order.h"
-#include "export/diagram_files.h"
 #include "files/file_replacement.h"
 #include "settings/profile.h"
 #include "settings/user_symbol_store.h"

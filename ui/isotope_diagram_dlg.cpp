@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "export/diagram_render.h"
-#include "export/metafile_writer.h"
-#include "export/plot_writer.h"
+#include "diagram/diagram_render.h"
+#include "diagram/metafile_writer.h"
+#include "diagram/plot_writer.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
 #include "ui/diagram_screen.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "diagram/diagram_files.h"
 #include "dialog_script.h"
 #include "engine/calculation_pipeline.h"
-#include "export/diagram_files.h"
 #include "platform/dialog.h"
 #include "platform/testing/simulated_input.h"
 #include "running_program.h"
-#include "tests/export/export_fixtures.h"
+#include "tests/diagram/export_fixtures.h"
 #include "ui/diagram_screen.h"
 #include "ui/isotope_diagram_dlg.h"
 #include "ui/resource_ids.h"

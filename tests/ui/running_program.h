@@ -19,7 +19,7 @@
 #include "platform/testing/simulated_input.h"
 #include "platform/testing/window_probe.h"
 #include "settings/profile.h"
-#include "tests/platform/profile/scratch_directory.h"
+#include "tests/platform/ini/scratch_directory.h"
 #include "ui/main_frame.h"
 #include "ui/resource_ids.h"
 #include "ui/vd_app.h"
