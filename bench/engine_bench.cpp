@@ -54,7 +54,7 @@ void IsotopesFast(benchmark::State& state, const char* formula) {
     const int32_t before = engine::StepCounter;
     for (auto _ : state) {
         engine::ComputeIsotopeDistribution(
-            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {}, [] {});
         benchmark::DoNotOptimize(tables->peakProbability[0]);
     }
     state.counters["peaks"] = tables->peakCount;
@@ -67,7 +67,7 @@ void IsotopesEnumerated(benchmark::State& state, const char* formula) {
     auto tables = std::make_unique<engine::IsotopeTables>();
     for (auto _ : state) {
         engine::ComputeIsotopeDistributionByEnumeration(
-            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {}, [] {});
         benchmark::DoNotOptimize(tables->peakProbability[0]);
     }
     state.counters["peaks"] = tables->peakCount;
@@ -78,7 +78,7 @@ void IsotopesAsWritten(benchmark::State& state, const char* formula) {
     auto tables = std::make_unique<engine::IsotopeTables>();
     for (auto _ : state) {
         baseline::ComputeAsWritten(
-            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {}, [] {});
         benchmark::DoNotOptimize(tables->peakProbability[0]);
     }
     state.counters["peaks"] = tables->peakCount;
@@ -135,7 +135,8 @@ void ReadingAndMassPercent(benchmark::State& state) {
             const engine::FormulaReading reading = engine::ReadFormula(formula, NoUserSymbols);
             engine::ListResults(
                 engine::CalcMode::MassPercent, reading.molarMass, *tables, [] { return false; },
-                [](int32_t, int32_t) {}, [&](const char* row) { rowBytes += std::strlen(row); });
+                [](int32_t, int32_t) {}, [&](const char* row) { rowBytes += std::strlen(row); },
+                [] {});
         }
         benchmark::DoNotOptimize(rowBytes);
     }

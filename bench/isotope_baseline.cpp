@@ -16,6 +16,7 @@ using engine::TokenTable;
 struct Run {
     IsotopeTables& tables;
     const LiteralOptions& options;
+    engine::PumpHook pump;
     bool overflowed = false;
 };
 
@@ -32,7 +33,7 @@ double Factorial(int32_t h) {
 }
 
 bool EvaluateCombination(Run& run) {
-    engine::TakeStep();
+    engine::TakeStep(run.pump);
     IsotopeTables& t = run.tables;
     double p = 1.0;
     int32_t mass = 0;
@@ -237,20 +238,20 @@ void RunLevel1(Run& run) {
 
 IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequested,
                             engine::ProgressHook progress, engine::PeakHook peakFinished,
-                            const LiteralOptions& options) {
+                            engine::PumpHook pump, const LiteralOptions& options) {
     const int32_t nuclei = engine::totalNuclei;
     if (nuclei > engine::MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
     }
     constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
     constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
-    Run run{tables, options};
-    engine::TakeStep();
+    Run run{tables, options, pump};
+    engine::TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
     RunLevel0(run);
-    engine::TakeStep();
+    engine::TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
@@ -258,7 +259,7 @@ IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequeste
     if (run.overflowed) {
         return tooManyPeaks;
     }
-    engine::TakeStep();
+    engine::TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
@@ -274,7 +275,7 @@ IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequeste
             (*options.levelTrace)(k, level);
         }
         progress(k, nuclei);
-        engine::TakeStep();
+        engine::TakeStep(pump);
         if (level == -1 || (!forced && level != 1)) {
             break;
         }
@@ -283,7 +284,7 @@ IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequeste
     if (stopRequested()) {
         return stopped;
     }
-    const bool complete = engine::FinishIsotopeResult(tables, stopRequested, peakFinished);
+    const bool complete = engine::FinishIsotopeResult(tables, stopRequested, peakFinished, pump);
     return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
 }
 

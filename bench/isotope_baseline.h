@@ -27,6 +27,6 @@ struct LiteralOptions {
 // The engine's outcomes and hooks, with the same steps; the tables' work part is not used.
 engine::IsotopeRun ComputeAsWritten(engine::IsotopeTables& tables, engine::StopHook stopRequested,
                                     engine::ProgressHook progress, engine::PeakHook peakFinished,
-                                    const LiteralOptions& options = {});
+                                    engine::PumpHook pump, const LiteralOptions& options = {});
 
 }  // namespace baseline

@@ -66,7 +66,7 @@ bool Run(engine::IsotopeTables& tables, const char* formula, Scan& scan) {
                              ? engine::ComputeIsotopeDistributionByEnumeration
                              : engine::ComputeIsotopeDistribution;
     const engine::IsotopeRun run = compute(
-        tables, [] { return false; }, [&](int32_t, int32_t) { ++levels; }, [](int32_t) {});
+        tables, [] { return false; }, [&](int32_t, int32_t) { ++levels; }, [](int32_t) {}, [] {});
     scan.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     scan.levels = levels;
     scan.bandLevels = tables.sumPeaks.bandLevels - band;

@@ -459,7 +459,7 @@ class Calculator {
         m_rows.clear();
         const engine::ResultListing listing = engine::ListResults(
             answer.mode, reading.molarMass, *m_tables, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { m_rows.emplace_back(row); });
+            [](int32_t, int32_t) {}, [&](const char* row) { m_rows.emplace_back(row); }, [] {});
         SortAsTheListShows(m_rows);
         answer.reading = &reading;
         answer.rows = m_rows;

@@ -227,7 +227,8 @@ FormulaReading ReadFormula(std::string_view formula, SymbolLookup lookup) {
 }
 
 ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables,
-                          StopHook stopRequested, ProgressHook progress, RowHook addRow) {
+                          StopHook stopRequested, ProgressHook progress, RowHook addRow,
+                          PumpHook pump) {
     if (mode == CalcMode::MassPercent) {
         for (int entry = 0; entry < TokenTableSize && TokenTable[entry].symbolIndex >= 0; ++entry) {
             const FormulaToken& token = TokenTable[entry];
@@ -262,7 +263,8 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
             .Char('%');
         addRow(row.Finish());
     };
-    const IsotopeRun run = ComputeIsotopeDistribution(tables, stopRequested, progress, listPeak);
+    const IsotopeRun run =
+        ComputeIsotopeDistribution(tables, stopRequested, progress, listPeak, pump);
     switch (run.outcome) {
         case IsotopeOutcome::Finished:
             return {ListOutcome::Done, run.finished};

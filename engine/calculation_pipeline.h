@@ -46,9 +46,11 @@ struct ResultListing {
     bool finishingRan;  // isotope mode: the tables hold an IsotopeResult
 };
 
-// Rows of the TokenTable that ReadFormula left; tables are used in isotope mode only.
+// Rows of the TokenTable that ReadFormula left; tables are used, and messages pumped, in isotope
+// mode only.
 ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables,
-                          StopHook stopRequested, ProgressHook progress, RowHook addRow);
+                          StopHook stopRequested, ProgressHook progress, RowHook addRow,
+                          PumpHook pump);
 
 std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber);
 

@@ -11,6 +11,7 @@
 #include "engine/isotope_level_stop.h"
 #include "engine/isotope_level_sums.h"
 #include "engine/isotope_limits.h"
+#include "engine/step_counter.h"
 #include "engine/token_table.h"
 
 namespace engine {
@@ -109,22 +110,16 @@ struct IsotopeRun {
 // Runs a whole computation over the TokenTable; CountNuclei must have been called.
 // The hooks are references: pass the callables straight into the call.
 IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopRequested,
-                                      ProgressHook progress, PeakHook peakFinished);
+                                      ProgressHook progress, PeakHook peakFinished, PumpHook pump);
 
 // The steps of a computation, in the terms of the algorithm, for tests and benchmarks.
 // Both read the TokenTable afresh and take the PeakTable as they find it. After a further mass
 // number found no slot, work.peaksOverflowed is set and EvaluateLevel returns at once.
-bool EvaluateCombination(IsotopeTables& tables);
-int EvaluateLevel(IsotopeTables& tables, int32_t k);  // 1 significant, 0 none, -1 impossible
+bool EvaluateCombination(IsotopeTables& tables, PumpHook pump);
+int EvaluateLevel(IsotopeTables& tables, int32_t k,
+                  PumpHook pump);  // 1 significant, 0 none, -1 impossible
 // False when STOP ended it before the last peak.
-bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook peakFinished);
-
-// Counts every step of a long computation, across calculations; every 16th step calls the
-// installed pump, so that the window repaints and STOP can be pressed. The engine and the
-// Calculate command both take steps.
-extern int32_t StepCounter;
-using PumpHook = void (*)();
-void InstallPumpMessages(PumpHook pump);  // nullptr: steps pump nothing (the default)
-void TakeStep();
+bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook peakFinished,
+                         PumpHook pump);
 
 }  // namespace engine

@@ -157,8 +157,8 @@ bool Merge(IsotopeTables& tables, int32_t mass, double p) {
 
 // --- Evaluating what IsotopeChoice describes, one pass over the nuclei ----------------------
 
-bool EvaluateChoice(IsotopeTables& tables) {
-    TakeStep();
+bool EvaluateChoice(IsotopeTables& tables, PumpHook pump) {
+    TakeStep(pump);
     IsotopeWork& work = tables.work;
     double logP = 0.0;
     int32_t mass = 0;
@@ -185,14 +185,14 @@ void ChooseFirstIsotopes(IsotopeTables& tables) {
     }
 }
 
-void RunLevel1(IsotopeTables& tables) {
+void RunLevel1(IsotopeTables& tables, PumpHook pump) {
     IsotopeWork& work = tables.work;
     for (int32_t e = 0; e < work.eligibleCount && !work.peaksOverflowed; ++e) {
         const IsotopeEntry& entry = work.entries[work.eligible[e]];
         int32_t& first = tables.IsotopeChoice[entry.firstNucleus];
         for (int32_t i = 2; i <= entry.isotopes && !work.peaksOverflowed; ++i) {
             first = i;
-            EvaluateChoice(tables);
+            EvaluateChoice(tables, pump);
         }
         first = 1;
     }
@@ -333,10 +333,10 @@ void ListWheels(IsotopeWork& work, double& logFixed, int32_t& massFixed) {
 }
 
 // Evaluates every assignment of the current placement, the first wheel turning fastest.
-bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
+bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed, PumpHook pump) {
     IsotopeWork& work = tables.work;
     if (work.wheelCount == 0) {
-        TakeStep();
+        TakeStep(pump);
         return Merge(tables, massFixed, std::exp(logFixed));
     }
     bool significant = false;
@@ -355,7 +355,7 @@ bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
         double weight = std::exp(fastest.logWeight);
         Turn turn = Turn::Raised;
         do {
-            TakeStep();
+            TakeStep(pump);
             if (Merge(tables, massRest + fastest.mass, rest * weight)) {
                 significant = true;
             }
@@ -380,7 +380,7 @@ bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
     }
 }
 
-int RunLevel(IsotopeTables& tables, int32_t k) {
+int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
     IsotopeWork& work = tables.work;
     if (k > totalNuclei || work.eligibleNuclei < k) {
         return -1;
@@ -402,7 +402,7 @@ int RunLevel(IsotopeTables& tables, int32_t k) {
         double logFixed = 0.0;
         int32_t massFixed = 0;
         ListWheels(work, logFixed, massFixed);
-        if (RunPlacement(tables, logFixed, massFixed)) {
+        if (RunPlacement(tables, logFixed, massFixed, pump)) {
             result = 1;
         }
         if (work.peaksOverflowed) {
@@ -429,71 +429,72 @@ void Start(IsotopeTables& tables) {
     StartComputation(tables);
 }
 
-void RunLevel0(IsotopeTables& tables) {
+void RunLevel0(IsotopeTables& tables, PumpHook pump) {
     ChooseFirstIsotopes(tables);
-    EvaluateChoice(tables);
+    EvaluateChoice(tables, pump);
 }
 
-void RunLevel1(IsotopeTables& tables) {
-    engine::RunLevel1(tables);
+void RunLevel1(IsotopeTables& tables, PumpHook pump) {
+    engine::RunLevel1(tables, pump);
 }
 
-int RunLevel(IsotopeTables& tables, int32_t k) {
-    return engine::RunLevel(tables, k);
+int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
+    return engine::RunLevel(tables, k, pump);
 }
 
 }  // namespace enumeration
 
-bool EvaluateCombination(IsotopeTables& tables) {
+bool EvaluateCombination(IsotopeTables& tables, PumpHook pump) {
     ReadEntries(tables.work);
     tables.work.peaksOverflowed = false;
     RebuildPeakIndex(tables);
-    return EvaluateChoice(tables);
+    return EvaluateChoice(tables, pump);
 }
 
-int EvaluateLevel(IsotopeTables& tables, int32_t k) {
+int EvaluateLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
     ReadEntries(tables.work);
     tables.work.peaksOverflowed = false;
     RebuildPeakIndex(tables);
-    return RunLevel(tables, k);
+    return RunLevel(tables, k, pump);
 }
 
 IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHook stopRequested,
-                                                   ProgressHook progress, PeakHook peakFinished) {
+                                                   ProgressHook progress, PeakHook peakFinished,
+                                                   PumpHook pump) {
     const int32_t nuclei = totalNuclei;
     if (nuclei > MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
     }
     constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
     constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
-    TakeStep();
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
     StartComputation(tables);
     ChooseFirstIsotopes(tables);
-    EvaluateChoice(tables);
-    TakeStep();
+    EvaluateChoice(tables, pump);
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
-    RunLevel1(tables);
+    RunLevel1(tables, pump);
     if (tables.work.peaksOverflowed) {
         return tooManyPeaks;
     }
-    TakeStep();
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
     int32_t k = 1;
     while (!stopRequested() && k < nuclei) {
         ++k;
-        const int level = RunLevel(tables, k);
+        const int level = RunLevel(tables, k, pump);
         if (tables.work.peaksOverflowed) {
             return tooManyPeaks;
         }
         progress(k, nuclei);
-        TakeStep();
+        TakeStep(pump);
         if (level != 1) {
             break;
         }
@@ -502,7 +503,7 @@ IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHo
     if (stopRequested()) {
         return stopped;
     }
-    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished);
+    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished, pump);
     return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
 }
 

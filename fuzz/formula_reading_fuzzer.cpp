@@ -87,11 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto noStop = [] { return false; };
     const auto noProgress = [](std::int32_t, std::int32_t) {};
     const auto ignoreRow = [](const char*) {};
+    const auto noPump = [] {};
     engine::ListResults(engine::CalcMode::MassPercent, second.molarMass, *tables, noStop,
-                        noProgress, ignoreRow);
+                        noProgress, ignoreRow, noPump);
     if (IsotopeCombinations() <= kMaxCombinations) {
         engine::ListResults(engine::CalcMode::IsotopeDistribution, second.molarMass, *tables,
-                            noStop, noProgress, ignoreRow);
+                            noStop, noProgress, ignoreRow, noPump);
     }
     (void)engine::FormatMass(engine::CalcMode::MassPercent, true, second.molarMass,
                              second.massNumber);

@@ -18,30 +18,6 @@ namespace {
 constexpr int kLockedControls[] = {IDC_FORMULA, IDC_MASS,       IDC_EXACT,         IDC_MASSPERCENT,
                                    IDC_ISOTOPE, IDC_RESULTLIST, IDC_FORMULA_LABEL, IDC_MASS_LABEL};
 
-// The engine's pump hook is a plain function, as the engine allocates nothing to hold a
-// context; it reaches the application of the running calculation through this pointer, which
-// is set only while that calculation runs.
-platform::Application* g_pPumpingApp = nullptr;
-
-void PumpWindowMessages() {
-    if (g_pPumpingApp)
-        g_pPumpingApp->PumpMessages();
-}
-
-class PumpInstallation {
-  public:
-    explicit PumpInstallation(platform::Application& app) {
-        g_pPumpingApp = &app;
-        engine::InstallPumpMessages(PumpWindowMessages);
-    }
-    ~PumpInstallation() {
-        engine::InstallPumpMessages(nullptr);
-        g_pPumpingApp = nullptr;
-    }
-    PumpInstallation(const PumpInstallation&) = delete;
-    PumpInstallation& operator=(const PumpInstallation&) = delete;
-};
-
 }  // namespace
 
 void CVdView::OnCalculate() {
@@ -76,7 +52,6 @@ void CVdView::OnCalculate() {
         form.SetText(IDC_MASS, engine::FormatMass(mode, form.GetCheck(IDC_EXACT), reading.molarMass,
                                                   reading.massNumber));
 
-        const PumpInstallation pump(app);
         const engine::ResultListing listing = engine::ListResults(
             mode, reading.molarMass, *m_pIsotopeTables, [this] { return m_bStopRequested != 0; },
             [&form](int32_t level, int32_t nuclei) {
@@ -85,7 +60,8 @@ void CVdView::OnCalculate() {
                               static_cast<int>(nuclei));
                 form.SetText(IDC_PROGRESS, text);
             },
-            [this](const char* row) { m_resultList.AddString(row); });
+            [this](const char* row) { m_resultList.AddString(row); },
+            [&app] { app.PumpMessages(); });
 
         if (mode == engine::CalcMode::MassPercent)
             form.Enable(IDC_DISPLAY, false);

@@ -32,7 +32,7 @@ class IsotopeRows : public ::testing::Test {
             CalcMode::IsotopeDistribution, reading.molarMass, *tables_,
             [&] { return stopAfterRows >= 0 && std::ssize(run.rows) >= stopAfterRows; },
             [&](int32_t level, int32_t nuclei) { run.progress.emplace_back(level, nuclei); },
-            [&](const char* row) { run.rows.emplace_back(row); });
+            [&](const char* row) { run.rows.emplace_back(row); }, [] {});
         return run;
     }
 

@@ -161,7 +161,8 @@ class MassPercent : public ::testing::Test {
         Listing listing;
         const ResultListing result = ListResults(
             CalcMode::MassPercent, reading.molarMass, *tables_, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { listing.rows.emplace_back(row); });
+            [](int32_t, int32_t) {}, [&](const char* row) { listing.rows.emplace_back(row); },
+            [] {});
         EXPECT_EQ(result.outcome, ListOutcome::Done);
         listing.mass = FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0);
         listing.exactMass = FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0);
@@ -236,7 +237,7 @@ TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
         std::vector<std::string> rows;
         ListResults(
             CalcMode::MassPercent, reading.molarMass, *tables_, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { rows.emplace_back(row); });
+            [](int32_t, int32_t) {}, [&](const char* row) { rows.emplace_back(row); }, [] {});
         EXPECT_EQ(rows, expected) << formula;
         EXPECT_EQ(FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0),
                   Fixed("%.2f", reading.molarMass));

@@ -72,11 +72,11 @@ Literal WalkLiterally(int32_t forceLevels) {
     baseline::LiteralOptions options;
     options.forceLevels = forceLevels;
     options.trace = &trace;
-    literal.outcome =
-        baseline::ComputeAsWritten(
-            *tables, [] { return false; },
-            [&](int32_t level, int32_t) { literal.lastLevel = level; }, [](int32_t) {}, options)
-            .outcome;
+    literal.outcome = baseline::ComputeAsWritten(
+                          *tables, [] { return false; },
+                          [&](int32_t level, int32_t) { literal.lastLevel = level; },
+                          [](int32_t) {}, [] {}, options)
+                          .outcome;
     literal.masses.assign(tables->peakMass, tables->peakMass + tables->peakCount);
     return literal;
 }

@@ -221,9 +221,9 @@ class PumpTest : public testing::Test {
         stopAtStep = -1;
         stopPressed = false;
         StepCounter = 0;  // the expectations below are relative; far from wrapping around
-        InstallPumpMessages(RecordingPump);
+        isotopes::pumpInTests = RecordingPump;
     }
-    void TearDown() override { InstallPumpMessages(nullptr); }
+    void TearDown() override { isotopes::pumpInTests = nullptr; }
 };
 
 TEST_F(PumpTest, EveryStepThatIsAMultipleOf16Pumps) {
@@ -238,7 +238,7 @@ TEST_F(PumpTest, EveryStepThatIsAMultipleOf16Pumps) {
         }
     }
     EXPECT_EQ(pumpedAt, expected);
-    InstallPumpMessages(nullptr);
+    isotopes::pumpInTests = nullptr;
     const Outcome unpumped = RunFormula("Cl2Sn2", isotopes::Engine::Enumeration);
     EXPECT_EQ(unpumped.steps, outcome.steps);
     EXPECT_EQ(pumpedAt, expected);

@@ -286,7 +286,7 @@ std::vector<LevelBounds> BoundsOfEveryLevel() {
     CountNuclei();
     baseline::ComputeAsWritten(
         isotopes::SharedTables(), [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {},
-        options);
+        [] {}, options);
     return bounds;
 }
 
@@ -368,10 +368,10 @@ Outcome RunWithStop(const char* formula, Engine engine, const Settings& settings
     isotopes::KeepStepCounterInRange();
     stopStart = StepCounter;
     stopAfterStep = stepsIn;
-    InstallPumpMessages(PressStopOnce);
+    isotopes::pumpInTests = PressStopOnce;
     const Outcome outcome = isotopes::RunOnTable(
         isotopes::SharedTables(), [](const Outcome&) { return stopPressed; }, engine, settings);
-    InstallPumpMessages(nullptr);
+    isotopes::pumpInTests = nullptr;
     return outcome;
 }
 

@@ -158,7 +158,7 @@ TEST(NoAllocation, IsotopeComputationsAllocateNothing) {
         CountNuclei();
         const long before = allocations.load();
         const IsotopeRun run = ComputeIsotopeDistribution(
-            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {}, [] {});
         EXPECT_EQ(allocations.load() - before, 0) << formula;
         EXPECT_EQ(run.outcome, IsotopeOutcome::Finished) << formula;
     }

@@ -78,7 +78,7 @@ struct Program {
         ASSERT_EQ(reading.outcome, engine::ReadOutcome::Read) << formula;
         const engine::ResultListing listing = engine::ListResults(
             engine::CalcMode::IsotopeDistribution, reading.molarMass, *View().WorkTables(),
-            [] { return false; }, [](int32_t, int32_t) {}, [](const char*) {});
+            [] { return false; }, [](int32_t, int32_t) {}, [](const char*) {}, [] {});
         ASSERT_EQ(listing.outcome, engine::ListOutcome::Done) << formula;
         View().m_szResultFormula = reading.resultFormula;
         View().m_bIsotopePresent = 1;
