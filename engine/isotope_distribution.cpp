@@ -56,7 +56,7 @@ struct EnumerationBudget {
         }
         inRange = level0 >= SmallestEnumeratedLog;
         placements = work.eligibleCount;  // at level 1
-        spent = (isotopes + 1.0) * totalNuclei / 8.0;
+        spent = (isotopes + 1.0) * work.totalNuclei / 8.0;
     }
 
     bool Allows(const IsotopeWork& work, int32_t k) {
@@ -65,7 +65,7 @@ struct EnumerationBudget {
         }
         if (k >= 2) {
             placements = placements * (work.eligibleCount - 1 + k) / k;
-            spent += LevelCombinationCount(work, k) + placements * totalNuclei / 32.0;
+            spent += LevelCombinationCount(work, k) + placements * work.totalNuclei / 32.0;
         }
         return inRange && spent <= work.enumeratedCombinations;
     }
@@ -86,6 +86,7 @@ void TakeSteps(uint32_t count, PumpHook pump) {
 // --- The levels by their sums -------------------------------------------------------------
 
 struct SumRun {
+    const FormulaTables& formula;
     IsotopeTables& tables;
     LevelSumWork& sums;
     SumPeaks& peaks;
@@ -155,7 +156,7 @@ void Rescale(SumRun& run) {
 
 // Level k by its sums, as RunLevel does it by enumeration: 1, 0 or -1.
 int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
-    if (k > totalNuclei || eligibleNuclei < k) {
+    if (k > run.tables.work.totalNuclei || eligibleNuclei < k) {
         return -1;
     }
     while (run.sums.levels <= k) {
@@ -189,12 +190,12 @@ int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
 // peaks it found, which are stored as they are.
 void StartSums(SumRun& run, int32_t k) {
     IsotopeTables& t = run.tables;
-    const int32_t entries = OrderEntriesOfTokenTable(t.orderEntries, &run.baseMass);
+    const int32_t entries = OrderEntriesOfTokenTable(run.formula, t.orderEntries, &run.baseMass);
     BeginDiscovery(t.order, t.orderEntries, entries);
     for (int32_t level = 1; level < k; ++level) {
         NewOffsetsOfLevel(t.order, level, t.newOffsets, MaxPeaks);  // met by the enumeration
     }
-    BeginLevelSums(run.sums);
+    BeginLevelSums(run.sums, run.formula);
     run.peaks.scale = 0;
     ClearPeakOffsets(run.peaks);
     for (int32_t i = 0; i < t.peakCount; ++i) {
@@ -259,9 +260,10 @@ bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook
     return complete;
 }
 
-IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopRequested,
-                                      ProgressHook progress, PeakHook peakFinished, PumpHook pump) {
-    const int32_t nuclei = totalNuclei;
+IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTables& tables,
+                                      StopHook stopRequested, ProgressHook progress,
+                                      PeakHook peakFinished, PumpHook pump) {
+    const int32_t nuclei = formula.totalNuclei;
     if (nuclei > MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
     }
@@ -271,9 +273,9 @@ IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopReques
     if (stopRequested()) {
         return stopped;
     }
-    enumeration::Start(tables);
+    enumeration::Start(formula, tables);
     const IsotopeWork& work = tables.work;
-    SumRun run{tables, tables.sums, tables.sumPeaks, pump};
+    SumRun run{formula, tables, tables.sums, tables.sumPeaks, pump};
     EnumerationBudget budget(work);
     bool enumerating = budget.Allows(work, 1);
     if (enumerating) {

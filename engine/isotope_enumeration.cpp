@@ -31,12 +31,13 @@ void EnsureLogs(IsotopeWork& work, int32_t upTo) {
     }
 }
 
-void ReadEntries(IsotopeWork& work) {
+void ReadEntries(IsotopeWork& work, const FormulaTables& formula) {
+    work.totalNuclei = formula.totalNuclei;
     work.entryCount = 0;
     work.eligibleCount = 0;
     work.eligibleNuclei = 0;
     int32_t nucleus = 0;
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }
@@ -180,7 +181,7 @@ bool EvaluateChoice(IsotopeTables& tables, PumpHook pump) {
 }
 
 void ChooseFirstIsotopes(IsotopeTables& tables) {
-    for (int32_t j = 0; j < totalNuclei; ++j) {
+    for (int32_t j = 0; j < tables.work.totalNuclei; ++j) {
         tables.IsotopeChoice[j] = 1;
     }
 }
@@ -382,7 +383,7 @@ bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed, Pum
 
 int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
     IsotopeWork& work = tables.work;
-    if (k > totalNuclei || work.eligibleNuclei < k) {
+    if (k > work.totalNuclei || work.eligibleNuclei < k) {
         return -1;
     }
     ChooseFirstIsotopes(tables);
@@ -413,8 +414,8 @@ int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
     return result;
 }
 
-void StartComputation(IsotopeTables& tables) {
-    ReadEntries(tables.work);
+void StartComputation(const FormulaTables& formula, IsotopeTables& tables) {
+    ReadEntries(tables.work, formula);
     tables.peakCount = 0;
     tables.runningMaximum = 0.0;
     tables.work.peaksOverflowed = false;
@@ -425,8 +426,8 @@ void StartComputation(IsotopeTables& tables) {
 
 namespace enumeration {
 
-void Start(IsotopeTables& tables) {
-    StartComputation(tables);
+void Start(const FormulaTables& formula, IsotopeTables& tables) {
+    StartComputation(formula, tables);
 }
 
 void RunLevel0(IsotopeTables& tables, PumpHook pump) {
@@ -444,24 +445,25 @@ int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
 
 }  // namespace enumeration
 
-bool EvaluateCombination(IsotopeTables& tables, PumpHook pump) {
-    ReadEntries(tables.work);
+bool EvaluateCombination(const FormulaTables& formula, IsotopeTables& tables, PumpHook pump) {
+    ReadEntries(tables.work, formula);
     tables.work.peaksOverflowed = false;
     RebuildPeakIndex(tables);
     return EvaluateChoice(tables, pump);
 }
 
-int EvaluateLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
-    ReadEntries(tables.work);
+int EvaluateLevel(const FormulaTables& formula, IsotopeTables& tables, int32_t k, PumpHook pump) {
+    ReadEntries(tables.work, formula);
     tables.work.peaksOverflowed = false;
     RebuildPeakIndex(tables);
     return RunLevel(tables, k, pump);
 }
 
-IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHook stopRequested,
+IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
+                                                   IsotopeTables& tables, StopHook stopRequested,
                                                    ProgressHook progress, PeakHook peakFinished,
                                                    PumpHook pump) {
-    const int32_t nuclei = totalNuclei;
+    const int32_t nuclei = formula.totalNuclei;
     if (nuclei > MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
     }
@@ -471,7 +473,7 @@ IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHo
     if (stopRequested()) {
         return stopped;
     }
-    StartComputation(tables);
+    StartComputation(formula, tables);
     ChooseFirstIsotopes(tables);
     EvaluateChoice(tables, pump);
     TakeStep(pump);

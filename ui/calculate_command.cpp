@@ -35,8 +35,9 @@ void CVdView::OnCalculate() {
     LockInterface();
 
     const settings::UserSymbolStore store = m_app.UserSymbols();
-    const engine::FormulaReading reading = engine::ReadFormula(
-        m_szFormula, [&](std::string_view name) { return store.FindUserSymbol(name); });
+    const engine::FormulaReading reading =
+        engine::ReadFormula(*m_pFormulaTables, m_szFormula,
+                            [&](std::string_view name) { return store.FindUserSymbol(name); });
     m_szResultFormula = reading.resultFormula;
 
     if (reading.outcome != engine::ReadOutcome::Read) {
@@ -53,7 +54,8 @@ void CVdView::OnCalculate() {
                                                   reading.massNumber));
 
         const engine::ResultListing listing = engine::ListResults(
-            mode, reading.molarMass, *m_pIsotopeTables, [this] { return m_bStopRequested != 0; },
+            mode, reading.molarMass, *m_pFormulaTables, *m_pIsotopeTables,
+            [this] { return m_bStopRequested != 0; },
             [&form](int32_t level, int32_t nuclei) {
                 char text[32];
                 std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(level),

@@ -33,8 +33,9 @@ bool CVdView::Create() {
     m_form->SetDestroyHandler([this] { OnDestroy(); });
     // Allocated once for the whole run, so that no calculation allocates; without them the view
     // cannot be made.
+    m_pFormulaTables.reset(new (std::nothrow) engine::FormulaTables{});
     m_pIsotopeTables.reset(new (std::nothrow) engine::IsotopeTables{});
-    if (!m_pIsotopeTables)
+    if (!m_pFormulaTables || !m_pIsotopeTables)
         return false;
     RegisterCommands();
     ConnectControls();
@@ -245,6 +246,7 @@ void CVdView::OnDestroy() {
         m_app.WriteProfileString(kHistorySection, HistoryKey(i), entry);
     }
     m_pIsotopeTables.reset();
+    m_pFormulaTables.reset();
 }
 
 void CVdView::OnDisplayIsotope() {

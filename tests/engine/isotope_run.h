@@ -84,7 +84,7 @@ inline void (*pumpInTests)() = nullptr;
 template <typename Stop>
 Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::Fast,
                    const Settings& settings = {}) {
-    CountNuclei();
+    CountNuclei(reading::Formula());
     KeepStepCounterInRange();
     Outcome outcome;
     auto progress = [&](int32_t level, int32_t nuclei) {
@@ -113,16 +113,16 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     const int32_t before = StepCounter;
     switch (engine) {
         case Engine::Fast:
-            outcome.run =
-                ComputeIsotopeDistribution(tables, stopRequested, progress, finished, pump);
+            outcome.run = ComputeIsotopeDistribution(reading::Formula(), tables, stopRequested,
+                                                     progress, finished, pump);
             break;
         case Engine::AsWritten:
-            outcome.run = baseline::ComputeAsWritten(tables, stopRequested, progress, finished,
-                                                     pump, options);
+            outcome.run = baseline::ComputeAsWritten(reading::Formula(), tables, stopRequested,
+                                                     progress, finished, pump, options);
             break;
         case Engine::Enumeration:
-            outcome.run = ComputeIsotopeDistributionByEnumeration(tables, stopRequested, progress,
-                                                                  finished, pump);
+            outcome.run = ComputeIsotopeDistributionByEnumeration(
+                reading::Formula(), tables, stopRequested, progress, finished, pump);
             break;
     }
     outcome.steps = StepsBetween(before, StepCounter);
