@@ -160,8 +160,8 @@ int UsedEntries(const FormulaToken* table) {
 
 // The n-th marker must name the n-th entry. A text that holds a '!' of its own, or a table
 // that was not filled from this text, would make the multipliers reach the wrong entries.
-int CheckMarkers(const char* text, const FormulaToken* table) {
-    const int used = UsedEntries(table);
+int CheckMarkers(const char* text, const FormulaTables& formula) {
+    const int used = UsedEntries(formula.TokenTable);
     int markers = 0;
     int pos = 0;
     for (; text[pos] != '\0'; ++pos) {
@@ -279,6 +279,20 @@ bool MassNumberFits(const FormulaToken* table) {
     return true;
 }
 
+// A mass number beyond the counts' range is reported at the end of the formula.
+int CheckMassNumber(const char* text, const FormulaTables& formula) {
+    return MassNumberFits(formula.TokenTable) ? -1 : Length(text);
+}
+
+// Runs the steps in order until one finds a fault: its position, or -1 when none does. Each
+// step gets the text and the tables, if any.
+template <auto... Steps, typename... Tables>
+int FirstFault(char* text, Tables&... tables) {
+    int error = -1;
+    static_cast<void>((((error = Steps(text, tables...)) < 0) && ...));
+    return error;
+}
+
 }  // namespace
 
 int CleanFormula(char* text) {
@@ -286,17 +300,7 @@ int CleanFormula(char* text) {
     if (Length(text) > MaxFormulaLength) {
         return MaxFormulaLength;
     }
-    int error = CheckBrackets(text);
-    if (error < 0) {
-        error = CheckCharacters(text);
-    }
-    if (error < 0) {
-        error = CheckPoints(text);
-    }
-    if (error < 0) {
-        error = CheckLetters(text);
-    }
-    return error;
+    return FirstFault<CheckBrackets, CheckCharacters, CheckPoints, CheckLetters>(text);
 }
 
 int SubstituteUserSymbol(char* text, const char* formula) {
@@ -386,20 +390,8 @@ int MergeTokens(const char* text, FormulaTables& formula) {
 }
 
 int ExpandFormula(char* text, FormulaTables& formula) {
-    int error = CheckMarkers(text, formula.TokenTable);
-    if (error < 0) {
-        error = ApplyMultipliers(text, formula);
-    }
-    if (error < 0) {
-        error = ExpandGroups(text, formula);
-    }
-    if (error < 0) {
-        error = MergeTokens(text, formula);
-    }
-    if (error < 0 && !MassNumberFits(formula.TokenTable)) {
-        error = Length(text);
-    }
-    return error;
+    return FirstFault<CheckMarkers, ApplyMultipliers, ExpandGroups, MergeTokens, CheckMassNumber>(
+        text, formula);
 }
 
 }  // namespace engine
