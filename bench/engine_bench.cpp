@@ -41,20 +41,21 @@ std::string NoUserSymbols(std::string_view) {
     return {};
 }
 
-void ReadOrFail(benchmark::State& state, const char* formula) {
-    if (engine::ReadFormula(formula, NoUserSymbols).outcome != engine::ReadOutcome::Read) {
+void ReadOrFail(benchmark::State& state, const char* formula, engine::FormulaTables& read) {
+    if (engine::ReadFormula(read, formula, NoUserSymbols).outcome != engine::ReadOutcome::Read) {
         state.SkipWithError("formula does not read");
     }
-    engine::CountNuclei();
+    engine::CountNuclei(read);
 }
 
 void IsotopesFast(benchmark::State& state, const char* formula) {
-    ReadOrFail(state, formula);
+    const auto read = std::make_unique<engine::FormulaTables>();
+    ReadOrFail(state, formula, *read);
     auto tables = std::make_unique<engine::IsotopeTables>();
     const int32_t before = engine::StepCounter;
     for (auto _ : state) {
         engine::ComputeIsotopeDistribution(
-            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+            *read, *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {}, [] {});
         benchmark::DoNotOptimize(tables->peakProbability[0]);
     }
     state.counters["peaks"] = tables->peakCount;
@@ -63,22 +64,24 @@ void IsotopesFast(benchmark::State& state, const char* formula) {
 }
 
 void IsotopesEnumerated(benchmark::State& state, const char* formula) {
-    ReadOrFail(state, formula);
+    const auto read = std::make_unique<engine::FormulaTables>();
+    ReadOrFail(state, formula, *read);
     auto tables = std::make_unique<engine::IsotopeTables>();
     for (auto _ : state) {
         engine::ComputeIsotopeDistributionByEnumeration(
-            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+            *read, *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {}, [] {});
         benchmark::DoNotOptimize(tables->peakProbability[0]);
     }
     state.counters["peaks"] = tables->peakCount;
 }
 
 void IsotopesAsWritten(benchmark::State& state, const char* formula) {
-    ReadOrFail(state, formula);
+    const auto read = std::make_unique<engine::FormulaTables>();
+    ReadOrFail(state, formula, *read);
     auto tables = std::make_unique<engine::IsotopeTables>();
     for (auto _ : state) {
         baseline::ComputeAsWritten(
-            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+            *read, *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {}, [] {});
         benchmark::DoNotOptimize(tables->peakProbability[0]);
     }
     state.counters["peaks"] = tables->peakCount;
@@ -86,8 +89,9 @@ void IsotopesAsWritten(benchmark::State& state, const char* formula) {
 
 // IsoSpec's nominal-mass distribution of the same isotope table, to a coverage of 1 - 1e-9.
 void IsotopesIsoSpec(benchmark::State& state, const char* formula) {
-    ReadOrFail(state, formula);
-    const oracle::IsoSpecInput input;
+    const auto read = std::make_unique<engine::FormulaTables>();
+    ReadOrFail(state, formula, *read);
+    const oracle::IsoSpecInput input(*read);
     size_t bins = 0;
     for (auto _ : state) {
         IsoSpec::FixedEnvelope binned =
@@ -107,10 +111,11 @@ const OrderCase kOrderCases[] = {{"Sn30", 28}, {"Sn12Hg10", 20},         {"W10Mo
                                  {"C6H6", 4},  {"C254H377N65O75S6", 14}, {"C5000H9000", 93}};
 
 void DiscoveryOrder(benchmark::State& state, OrderCase c) {
-    ReadOrFail(state, c.formula);
+    const auto read = std::make_unique<engine::FormulaTables>();
+    ReadOrFail(state, c.formula, *read);
     engine::OrderEntry entries[engine::MaxOrderEntries];
     int32_t baseMass = 0;
-    const int32_t count = engine::OrderEntriesOfTokenTable(entries, &baseMass);
+    const int32_t count = engine::OrderEntriesOfTokenTable(*read, entries, &baseMass);
     const std::unique_ptr<engine::DiscoveryOrderWork> work(new engine::DiscoveryOrderWork);
     int32_t offsets[engine::MaxDiscoveredOffsets];
     int32_t found = 0;
@@ -128,14 +133,17 @@ void DiscoveryOrder(benchmark::State& state, OrderCase c) {
 
 // What one mass percent calculation costs, rows formatted, as the window and valdron-calc do it.
 void ReadingAndMassPercent(benchmark::State& state) {
+    auto read = std::make_unique<engine::FormulaTables>();
     auto tables = std::make_unique<engine::IsotopeTables>();
     std::size_t rowBytes = 0;
     for (auto _ : state) {
         for (const char* formula : kEverydayFormulas) {
-            const engine::FormulaReading reading = engine::ReadFormula(formula, NoUserSymbols);
+            const engine::FormulaReading reading =
+                engine::ReadFormula(*read, formula, NoUserSymbols);
             engine::ListResults(
-                engine::CalcMode::MassPercent, reading.molarMass, *tables, [] { return false; },
-                [](int32_t, int32_t) {}, [&](const char* row) { rowBytes += std::strlen(row); });
+                engine::CalcMode::MassPercent, reading.molarMass, *read, *tables,
+                [] { return false; }, [](int32_t, int32_t) {},
+                [&](const char* row) { rowBytes += std::strlen(row); }, [] {});
         }
         benchmark::DoNotOptimize(rowBytes);
     }

@@ -11,11 +11,12 @@ using engine::IsotopeOutcome;
 using engine::IsotopeRun;
 using engine::IsotopeTables;
 using engine::MaxPeaks;
-using engine::TokenTable;
 
 struct Run {
+    const engine::FormulaTables& formula;
     IsotopeTables& tables;
     const LiteralOptions& options;
+    engine::PumpHook pump;
     bool overflowed = false;
 };
 
@@ -32,12 +33,12 @@ double Factorial(int32_t h) {
 }
 
 bool EvaluateCombination(Run& run) {
-    engine::TakeStep();
+    engine::TakeStep(run.pump);
     IsotopeTables& t = run.tables;
     double p = 1.0;
     int32_t mass = 0;
     int32_t nucleus = 0;
-    for (const engine::FormulaToken& token : TokenTable) {
+    for (const engine::FormulaToken& token : run.formula.TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }
@@ -99,26 +100,28 @@ struct Eligible {
     int32_t firstNucleus[engine::TokenTableSize];
     int32_t substituted[engine::TokenTableSize];
     int32_t count = 0;
+    const engine::FormulaToken* table = nullptr;
 };
 
-void ListEligible(Eligible& eligible) {
+void ListEligible(Eligible& eligible, const engine::FormulaToken* table) {
+    eligible.table = table;
     int32_t nucleus = 0;
-    for (int32_t e = 0; e < engine::TokenTableSize && TokenTable[e].symbolIndex >= 0; ++e) {
-        if (!IsElementEntry(TokenTable[e])) {
+    for (int32_t e = 0; e < engine::TokenTableSize && table[e].symbolIndex >= 0; ++e) {
+        if (!IsElementEntry(table[e])) {
             continue;
         }
-        if (TokenTable[e].isotopeCount > 1) {
+        if (table[e].isotopeCount > 1) {
             eligible.entry[eligible.count] = e;
             eligible.firstNucleus[eligible.count] = nucleus;
             ++eligible.count;
         }
-        nucleus += TokenTable[e].count;
+        nucleus += table[e].count;
     }
 }
 
 void PlaceGreedily(Eligible& eligible, int32_t from, int32_t left) {
     for (int32_t e = from; e < eligible.count; ++e) {
-        const int32_t n = TokenTable[eligible.entry[e]].count;
+        const int32_t n = eligible.table[eligible.entry[e]].count;
         eligible.substituted[e] = left < n ? left : n;
         left -= eligible.substituted[e];
     }
@@ -129,7 +132,7 @@ bool NextPlacement(Eligible& eligible) {
         int32_t room = 0;
         int32_t freed = 1;
         for (int32_t e = t + 1; e < eligible.count; ++e) {
-            room += TokenTable[eligible.entry[e]].count - eligible.substituted[e];
+            room += eligible.table[eligible.entry[e]].count - eligible.substituted[e];
             freed += eligible.substituted[e];
         }
         if (eligible.substituted[t] > 0 && room >= 1) {
@@ -164,19 +167,19 @@ bool TurnWheel(int32_t* x, int32_t s, int32_t m) {
 
 int EvaluateLevel(Run& run, int32_t k) {
     Eligible eligible;
-    ListEligible(eligible);
+    ListEligible(eligible, run.formula.TokenTable);
     int32_t capacity = 0;
     for (int32_t e = 0; e < eligible.count; ++e) {
-        capacity += TokenTable[eligible.entry[e]].count;
+        capacity += eligible.table[eligible.entry[e]].count;
     }
-    if (k > engine::totalNuclei || capacity < k) {
+    if (k > run.formula.totalNuclei || capacity < k) {
         return -1;
     }
     int32_t* choice = run.tables.IsotopeChoice;
     PlaceGreedily(eligible, 0, k);
     int result = 0;
     do {
-        for (int32_t j = 0; j < engine::totalNuclei; ++j) {
+        for (int32_t j = 0; j < run.formula.totalNuclei; ++j) {
             choice[j] = 1;
         }
         for (int32_t e = 0; e < eligible.count; ++e) {
@@ -195,7 +198,7 @@ int EvaluateLevel(Run& run, int32_t k) {
             for (; e < eligible.count; ++e) {
                 const int32_t s = eligible.substituted[e];
                 if (s > 0 && TurnWheel(choice + eligible.firstNucleus[e], s,
-                                       TokenTable[eligible.entry[e]].isotopeCount)) {
+                                       eligible.table[eligible.entry[e]].isotopeCount)) {
                     break;
                 }
             }
@@ -209,7 +212,7 @@ int EvaluateLevel(Run& run, int32_t k) {
 
 void RunLevel0(Run& run) {
     IsotopeTables& t = run.tables;
-    for (int32_t j = 0; j < engine::totalNuclei; ++j) {
+    for (int32_t j = 0; j < run.formula.totalNuclei; ++j) {
         t.IsotopeChoice[j] = 1;
     }
     t.peakCount = 0;
@@ -219,8 +222,9 @@ void RunLevel0(Run& run) {
 
 void RunLevel1(Run& run) {
     int32_t nucleus = 0;
-    for (int32_t e = 0; e < engine::TokenTableSize && TokenTable[e].symbolIndex >= 0; ++e) {
-        const engine::FormulaToken& token = TokenTable[e];
+    for (int32_t e = 0; e < engine::TokenTableSize && run.formula.TokenTable[e].symbolIndex >= 0;
+         ++e) {
+        const engine::FormulaToken& token = run.formula.TokenTable[e];
         if (!IsElementEntry(token)) {
             continue;
         }
@@ -235,22 +239,23 @@ void RunLevel1(Run& run) {
 
 }  // namespace
 
-IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequested,
-                            engine::ProgressHook progress, engine::PeakHook peakFinished,
+IsotopeRun ComputeAsWritten(const engine::FormulaTables& formula, IsotopeTables& tables,
+                            engine::StopHook stopRequested, engine::ProgressHook progress,
+                            engine::PeakHook peakFinished, engine::PumpHook pump,
                             const LiteralOptions& options) {
-    const int32_t nuclei = engine::totalNuclei;
+    const int32_t nuclei = formula.totalNuclei;
     if (nuclei > engine::MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
     }
     constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
     constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
-    Run run{tables, options};
-    engine::TakeStep();
+    Run run{formula, tables, options, pump};
+    engine::TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
     RunLevel0(run);
-    engine::TakeStep();
+    engine::TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
@@ -258,7 +263,7 @@ IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequeste
     if (run.overflowed) {
         return tooManyPeaks;
     }
-    engine::TakeStep();
+    engine::TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
@@ -274,7 +279,7 @@ IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequeste
             (*options.levelTrace)(k, level);
         }
         progress(k, nuclei);
-        engine::TakeStep();
+        engine::TakeStep(pump);
         if (level == -1 || (!forced && level != 1)) {
             break;
         }
@@ -283,7 +288,7 @@ IsotopeRun ComputeAsWritten(IsotopeTables& tables, engine::StopHook stopRequeste
     if (stopRequested()) {
         return stopped;
     }
-    const bool complete = engine::FinishIsotopeResult(tables, stopRequested, peakFinished);
+    const bool complete = engine::FinishIsotopeResult(tables, stopRequested, peakFinished, pump);
     return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
 }
 

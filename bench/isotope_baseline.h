@@ -25,8 +25,9 @@ struct LiteralOptions {
 };
 
 // The engine's outcomes and hooks, with the same steps; the tables' work part is not used.
-engine::IsotopeRun ComputeAsWritten(engine::IsotopeTables& tables, engine::StopHook stopRequested,
+engine::IsotopeRun ComputeAsWritten(const engine::FormulaTables& formula,
+                                    engine::IsotopeTables& tables, engine::StopHook stopRequested,
                                     engine::ProgressHook progress, engine::PeakHook peakFinished,
-                                    const LiteralOptions& options = {});
+                                    engine::PumpHook pump, const LiteralOptions& options = {});
 
 }  // namespace baseline

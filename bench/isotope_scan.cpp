@@ -51,11 +51,12 @@ const char* OutcomeName(engine::IsotopeOutcome outcome) {
     return "?";
 }
 
-bool Run(engine::IsotopeTables& tables, const char* formula, Scan& scan) {
-    if (engine::ReadFormula(formula, NoUserSymbols).outcome != engine::ReadOutcome::Read) {
+bool Run(engine::FormulaTables& read, engine::IsotopeTables& tables, const char* formula,
+         Scan& scan) {
+    if (engine::ReadFormula(read, formula, NoUserSymbols).outcome != engine::ReadOutcome::Read) {
         return false;
     }
-    engine::CountNuclei();
+    engine::CountNuclei(read);
     const int32_t band = tables.sumPeaks.bandLevels;
     const int32_t walks = tables.sumPeaks.walkedPlacements;
     const int32_t before = engine::StepCounter;
@@ -66,7 +67,8 @@ bool Run(engine::IsotopeTables& tables, const char* formula, Scan& scan) {
                              ? engine::ComputeIsotopeDistributionByEnumeration
                              : engine::ComputeIsotopeDistribution;
     const engine::IsotopeRun run = compute(
-        tables, [] { return false; }, [&](int32_t, int32_t) { ++levels; }, [](int32_t) {});
+        read, tables, [] { return false; }, [&](int32_t, int32_t) { ++levels; }, [](int32_t) {},
+        [] {});
     scan.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     scan.levels = levels;
     scan.bandLevels = tables.sumPeaks.bandLevels - band;
@@ -123,6 +125,7 @@ void Print(const char* formula, const Scan& scan) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    auto read = std::make_unique<engine::FormulaTables>();
     auto tables = std::make_unique<engine::IsotopeTables>();
     if (argc == 4 && std::strcmp(argv[1], "random") == 0) {
         const int count = std::atoi(argv[2]);
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s\n", formula.c_str());
             }
             Scan scan{};
-            if (!Run(*tables, formula.c_str(), scan)) {
+            if (!Run(*read, *tables, formula.c_str(), scan)) {
                 continue;
             }
             levels += scan.levels;
@@ -160,14 +163,14 @@ int main(int argc, char** argv) {
             count, levels, bandLevels, bandFormulas, walks, walkFormulas, outOfRoom, poolUsed);
         for (size_t i = 0; i < slowest.size() && i < 8; ++i) {
             Scan scan{};
-            Run(*tables, slowest[i].second.c_str(), scan);
+            Run(*read, *tables, slowest[i].second.c_str(), scan);
             Print(slowest[i].second.c_str(), scan);
         }
         return 0;
     }
     for (int i = 1; i < argc; ++i) {
         Scan scan{};
-        if (!Run(*tables, argv[i], scan)) {
+        if (!Run(*read, *tables, argv[i], scan)) {
             std::printf("%-40s does not read\n", argv[i]);
             continue;
         }

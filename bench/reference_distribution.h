@@ -25,8 +25,8 @@ struct IsoSpecInput {
     std::vector<const double*> massRows;
     std::vector<const double*> probabilityRows;
 
-    IsoSpecInput() {
-        for (const engine::FormulaToken& token : engine::TokenTable) {
+    explicit IsoSpecInput(const engine::FormulaTables& formula) {
+        for (const engine::FormulaToken& token : formula.TokenTable) {
             if (token.symbolIndex < 0) {
                 break;
             }

@@ -65,21 +65,21 @@ bool RowOf(std::string_view row, std::string_view symbol) {
 
 // The element rows in Hill order: each element of the TokenTable has exactly one row.
 void ElementRows(const Answer& answer, std::vector<Row>& rows) {
-    const engine::HillCounts counts = engine::CollectHillCounts();
+    const engine::HillCounts counts = engine::CollectHillCounts(*answer.formula);
     for (int i = 0; i < counts.size; ++i) {
         const engine::ElementTotal& element = counts.elements[i];
         const std::string_view symbol = engine::ElementTable[element.symbolIndex].symbol;
         const auto row = std::find_if(answer.rows.begin(), answer.rows.end(),
                                       [&](const std::string& r) { return RowOf(r, symbol); });
         int entry = 0;
-        while (engine::TokenTable[entry].symbolIndex != element.symbolIndex ||
-               engine::TokenTable[entry].count <= 0) {
+        while (answer.formula->TokenTable[entry].symbolIndex != element.symbolIndex ||
+               answer.formula->TokenTable[entry].count <= 0) {
             ++entry;
         }
         rows.push_back({.symbol = symbol,
                         .number = element.count,
-                        .percent = engine::ComputeMassPercent(entry, element.symbolIndex,
-                                                              answer.reading->molarMass),
+                        .percent = engine::ComputeMassPercent(
+                            *answer.formula, entry, element.symbolIndex, answer.reading->molarMass),
                         .percentText = row == answer.rows.end() ? "" : LastField(*row)});
     }
 }
@@ -157,7 +157,7 @@ void AppendText(std::string& out, const Answer& answer) {
         engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber),
         answer.rows, "\n");
     if (answer.explain) {
-        const engine::HillCounts counts = engine::CollectHillCounts();
+        const engine::HillCounts counts = engine::CollectHillCounts(*answer.formula);
         out.append("Read as: ").append(reading.readText).append("\n");
         out.append("Element counts: ").append(CountsText(counts)).append("\n");
         out.append("Hill formula: ").append(engine::HillFormula(counts)).append("\n");
@@ -219,7 +219,7 @@ void AppendTsv(std::string& out, const Answer& answer) {
         rows = &StructuredRows(answer);
         if (answer.explain) {
             explained.append("\t").append(reading->readText).append("\t");
-            explained += engine::HillFormula(engine::CollectHillCounts());
+            explained += engine::HillFormula(engine::CollectHillCounts(*answer.formula));
         }
     } else {
         common += "\t\t\t";
@@ -327,8 +327,9 @@ void AppendJsonRows(std::string& out, const Answer& answer) {
     out += ']';
 }
 
-void AppendJsonExplain(std::string& out, const engine::FormulaReading& reading) {
-    const engine::HillCounts counts = engine::CollectHillCounts();
+void AppendJsonExplain(std::string& out, const engine::FormulaReading& reading,
+                       const engine::FormulaTables& formula) {
+    const engine::HillCounts counts = engine::CollectHillCounts(formula);
     out += ",\"read_as\":";
     AppendJsonLatin1(out, reading.readText);
     out += ",\"hill_formula\":";
@@ -365,7 +366,7 @@ void AppendJson(std::string& out, const Answer& answer) {
         AppendNumber(out, std::int64_t{reading->massNumber});
         AppendJsonRows(out, answer);
         if (answer.explain) {
-            AppendJsonExplain(out, *reading);
+            AppendJsonExplain(out, *reading, *answer.formula);
         }
     }
     out += "}\n";

@@ -36,6 +36,7 @@ struct Answer {
     // Set when the formula was read; rows are the result list's, in the order it shows them.
     const engine::FormulaReading* reading = nullptr;
     std::span<const std::string> rows;
+    engine::FormulaTables* formula = nullptr;       // the read formula, set with reading
     const engine::IsotopeTables* tables = nullptr;  // isotope mode
 };
 

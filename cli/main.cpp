@@ -350,6 +350,7 @@ class Calculator {
           m_profile(options.profilePath.empty() ? settings::DefaultProfilePath("valdron")
                                                 : options.profilePath),
           m_store(m_profile),
+          m_formula(std::make_unique<engine::FormulaTables>()),
           m_tables(std::make_unique<engine::IsotopeTables>()) {}
 
     bool Refused() const { return m_refused; }
@@ -447,7 +448,8 @@ class Calculator {
     void Calculate(cli::Answer& answer, const Where& where, std::string_view formula) {
         m_lastListed = false;
         const engine::FormulaReading reading = engine::ReadFormula(
-            formula, [&](std::string_view name) { return m_store.FindUserSymbol(name); });
+            *m_formula, formula,
+            [&](std::string_view name) { return m_store.FindUserSymbol(name); });
         if (reading.outcome != engine::ReadOutcome::Read) {
             const bool undefined = reading.outcome == engine::ReadOutcome::UndefinedSymbol;
             Refuse(
@@ -458,11 +460,12 @@ class Calculator {
         }
         m_rows.clear();
         const engine::ResultListing listing = engine::ListResults(
-            answer.mode, reading.molarMass, *m_tables, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { m_rows.emplace_back(row); });
+            answer.mode, reading.molarMass, *m_formula, *m_tables, [] { return false; },
+            [](int32_t, int32_t) {}, [&](const char* row) { m_rows.emplace_back(row); }, [] {});
         SortAsTheListShows(m_rows);
         answer.reading = &reading;
         answer.rows = m_rows;
+        answer.formula = m_formula.get();
         answer.tables = m_tables.get();
         if (listing.outcome != engine::ListOutcome::Done) {
             answer.rows = {};
@@ -506,6 +509,7 @@ class Calculator {
     Output& m_output;
     settings::Profile m_profile;  // only read: a lookup never creates or changes the file
     const settings::UserSymbolStore m_store;
+    std::unique_ptr<engine::FormulaTables> m_formula;
     std::unique_ptr<engine::IsotopeTables> m_tables;
     std::vector<std::string> m_rows;
     bool m_refused = false;

@@ -170,9 +170,9 @@ FormulaReading& Refuse(FormulaReading& reading, ReadOutcome outcome, int32_t pos
 
 }  // namespace
 
-FormulaReading ReadFormula(std::string_view formula, SymbolLookup lookup) {
+FormulaReading ReadFormula(FormulaTables& tables, std::string_view formula, SymbolLookup lookup) {
     FormulaReading reading;
-    ClearTokenTable();
+    ClearTokenTable(tables);
     Text working = {};
     // The window's field holds at most 255 characters; a longer text from elsewhere cannot be
     // shown as the formula of its results, so it is refused rather than cut.
@@ -213,28 +213,30 @@ FormulaReading ReadFormula(std::string_view formula, SymbolLookup lookup) {
     }
 
     std::memcpy(reading.readText, working, sizeof working);
-    int error = TokenizeFormula(working);
+    int error = TokenizeFormula(working, tables);
     if (error < 0) {
-        error = ExpandFormula(working);
+        error = ExpandFormula(working, tables);
     }
     if (error >= 0) {
         return Refuse(reading, ReadOutcome::FormulaError,
                       origins.Of(BeforeMarkers(working, reading.readText, error)));
     }
-    reading.molarMass = ComputeMolarMass(reading.massNumber);
+    reading.molarMass = ComputeMolarMass(tables, reading.massNumber);
     reading.outcome = ReadOutcome::Read;
     return reading;
 }
 
-ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables,
-                          StopHook stopRequested, ProgressHook progress, RowHook addRow) {
+ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formula,
+                          IsotopeTables& tables, StopHook stopRequested, ProgressHook progress,
+                          RowHook addRow, PumpHook pump) {
     if (mode == CalcMode::MassPercent) {
-        for (int entry = 0; entry < TokenTableSize && TokenTable[entry].symbolIndex >= 0; ++entry) {
-            const FormulaToken& token = TokenTable[entry];
+        for (int entry = 0; entry < TokenTableSize && formula.TokenTable[entry].symbolIndex >= 0;
+             ++entry) {
+            const FormulaToken& token = formula.TokenTable[entry];
             if (token.count <= 0) {
                 continue;
             }
-            const double percent = ComputeMassPercent(entry, token.symbolIndex, molarMass);
+            const double percent = ComputeMassPercent(formula, entry, token.symbolIndex, molarMass);
             RowText row;  // "%.7s|(%ld)|%6.2lf%%"
             row.Text(std::string_view(token.symbolText).substr(0, 7))
                 .Text("|(")
@@ -247,7 +249,7 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
         return {ListOutcome::Done, false};
     }
 
-    CountNuclei();
+    CountNuclei(formula);
     const IsotopeResult result = ResultOf(tables);
     const auto listPeak = [&](int32_t peak) {
         if (result.percents[peak] < SmallestListedPercent) {
@@ -262,7 +264,8 @@ ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables
             .Char('%');
         addRow(row.Finish());
     };
-    const IsotopeRun run = ComputeIsotopeDistribution(tables, stopRequested, progress, listPeak);
+    const IsotopeRun run =
+        ComputeIsotopeDistribution(formula, tables, stopRequested, progress, listPeak, pump);
     switch (run.outcome) {
         case IsotopeOutcome::Finished:
             return {ListOutcome::Done, run.finished};

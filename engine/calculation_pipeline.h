@@ -36,8 +36,8 @@ struct FormulaReading {
     int32_t massNumber = 0;
 };
 
-// On outcome Read, the TokenTable holds the expanded formula.
-FormulaReading ReadFormula(std::string_view formula, SymbolLookup lookup);
+// On outcome Read, the TokenTable of tables holds the expanded formula.
+FormulaReading ReadFormula(FormulaTables& tables, std::string_view formula, SymbolLookup lookup);
 
 using RowHook = FunctionRef<void(const char* row)>;
 
@@ -46,9 +46,11 @@ struct ResultListing {
     bool finishingRan;  // isotope mode: the tables hold an IsotopeResult
 };
 
-// Rows of the TokenTable that ReadFormula left; tables are used in isotope mode only.
-ResultListing ListResults(CalcMode mode, double molarMass, IsotopeTables& tables,
-                          StopHook stopRequested, ProgressHook progress, RowHook addRow);
+// Rows of the TokenTable that ReadFormula left in formula; tables are used, and messages pumped,
+// in isotope mode only.
+ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formula,
+                          IsotopeTables& tables, StopHook stopRequested, ProgressHook progress,
+                          RowHook addRow, PumpHook pump);
 
 std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber);
 

@@ -150,9 +150,9 @@ int MarkerPosition(const char* text, int entry) {
     return pos;
 }
 
-int UsedEntries() {
+int UsedEntries(const FormulaToken* table) {
     int used = 0;
-    while (used < TokenTableSize && TokenTable[used].symbolIndex >= 0) {
+    while (used < TokenTableSize && table[used].symbolIndex >= 0) {
         ++used;
     }
     return used;
@@ -160,8 +160,8 @@ int UsedEntries() {
 
 // The n-th marker must name the n-th entry. A text that holds a '!' of its own, or a table
 // that was not filled from this text, would make the multipliers reach the wrong entries.
-int CheckMarkers(const char* text) {
-    const int used = UsedEntries();
+int CheckMarkers(const char* text, const FormulaTables& formula) {
+    const int used = UsedEntries(formula.TokenTable);
     int markers = 0;
     int pos = 0;
     for (; text[pos] != '\0'; ++pos) {
@@ -197,7 +197,7 @@ bool ReadNumber(const char* text, int& pos, int64_t& value) {
 
 // A prefix reaches from the next token up to a '*' on its own level, the bracket that closes
 // its level, or the end.
-bool ApplyPrefix(const char* text, int from, int nextToken, int64_t factor) {
+bool ApplyPrefix(FormulaToken* table, const char* text, int from, int nextToken, int64_t factor) {
     int depth = 0;
     for (int pos = from; text[pos] != '\0'; ++pos) {
         const char c = text[pos];
@@ -207,7 +207,7 @@ bool ApplyPrefix(const char* text, int from, int nextToken, int64_t factor) {
             break;
         } else if (c == '*' && depth == 0) {
             break;
-        } else if (c == Marker && !Multiply(TokenTable[nextToken++], factor)) {
+        } else if (c == Marker && !Multiply(table[nextToken++], factor)) {
             return false;
         }
     }
@@ -215,7 +215,8 @@ bool ApplyPrefix(const char* text, int from, int nextToken, int64_t factor) {
 }
 
 // Multiplies the tokens between the ')' at `close` and its matching '('.
-bool ApplyBracket(const char* text, int close, int tokenAfter, int64_t factor) {
+bool ApplyBracket(FormulaToken* table, const char* text, int close, int tokenAfter,
+                  int64_t factor) {
     int depth = 0;
     int token = tokenAfter;
     for (int pos = close; pos >= 0; --pos) {
@@ -224,27 +225,27 @@ bool ApplyBracket(const char* text, int close, int tokenAfter, int64_t factor) {
             ++depth;
         } else if (c == '(' && --depth == 0) {
             break;
-        } else if (c == Marker && !Multiply(TokenTable[--token], factor)) {
+        } else if (c == Marker && !Multiply(table[--token], factor)) {
             return false;
         }
     }
     return true;
 }
 
-bool ApplyNumber(const char* text, int start, int end, bool prefix, int tokensPassed,
-                 int64_t factor) {
+bool ApplyNumber(FormulaToken* table, const char* text, int start, int end, bool prefix,
+                 int tokensPassed, int64_t factor) {
     if (prefix) {
-        return ApplyPrefix(text, end, tokensPassed, factor);
+        return ApplyPrefix(table, text, end, tokensPassed, factor);
     }
     // A number after anything but ')' belongs to the symbol before it. The flag is clear only
     // after a marker, so there is one.
     if (start > 0 && text[start - 1] == ')') {
-        return ApplyBracket(text, start - 1, tokensPassed, factor);
+        return ApplyBracket(table, text, start - 1, tokensPassed, factor);
     }
-    return Multiply(TokenTable[tokensPassed - 1], factor);
+    return Multiply(table[tokensPassed - 1], factor);
 }
 
-bool AddParts(const GroupRow& group, int64_t groups, int& freeEntry) {
+bool AddParts(FormulaToken* table, const GroupRow& group, int64_t groups, int& freeEntry) {
     if (freeEntry + group.partCount > TokenTableSize) {
         return false;
     }
@@ -254,22 +255,22 @@ bool AddParts(const GroupRow& group, int64_t groups, int& freeEntry) {
         if (count > MaxCount) {
             return false;
         }
-        TokenTable[freeEntry++] = FormulaToken{{},
-                                               part.symbolIndex,
-                                               static_cast<int32_t>(count),
-                                               part.firstIsotope,
-                                               part.isotopeCount};
+        table[freeEntry++] = FormulaToken{{},
+                                          part.symbolIndex,
+                                          static_cast<int32_t>(count),
+                                          part.firstIsotope,
+                                          part.isotopeCount};
     }
     return true;
 }
 
 // The mass number is an int32 as well; a formula whose nucleons do not fit is refused here
 // rather than shown wrapped around.
-bool MassNumberFits() {
-    const int used = UsedEntries();
+bool MassNumberFits(const FormulaToken* table) {
+    const int used = UsedEntries(table);
     int64_t nucleons = 0;
     for (int entry = 0; entry < used; ++entry) {
-        const FormulaToken& token = TokenTable[entry];
+        const FormulaToken& token = table[entry];
         nucleons += static_cast<int64_t>(NucleonsPerAtom(token.symbolIndex)) * token.count;
         if (nucleons > MaxCount) {
             return false;
@@ -279,15 +280,16 @@ bool MassNumberFits() {
 }
 
 // A mass number beyond the counts' range is reported at the end of the formula.
-int CheckMassNumber(const char* text) {
-    return MassNumberFits() ? -1 : Length(text);
+int CheckMassNumber(const char* text, const FormulaTables& formula) {
+    return MassNumberFits(formula.TokenTable) ? -1 : Length(text);
 }
 
-// Runs the steps in order until one finds a fault: its position, or -1 when none does.
-template <auto... Steps>
-int FirstFault(char* text) {
+// Runs the steps in order until one finds a fault: its position, or -1 when none does. Each
+// step gets the text and the tables, if any.
+template <auto... Steps, typename... Tables>
+int FirstFault(char* text, Tables&... tables) {
     int error = -1;
-    static_cast<void>((((error = Steps(text)) < 0) && ...));
+    static_cast<void>((((error = Steps(text, tables...)) < 0) && ...));
     return error;
 }
 
@@ -328,7 +330,7 @@ int SubstituteUserSymbol(char* text, const char* formula) {
     return -1;
 }
 
-int ApplyMultipliers(const char* text) {
+int ApplyMultipliers(const char* text, FormulaTables& formula) {
     int tokensPassed = 0;
     bool prefix = true;
     for (int pos = 0; text[pos] != '\0';) {
@@ -342,23 +344,25 @@ int ApplyMultipliers(const char* text) {
         const int start = pos;
         int64_t factor = 0;
         if (!ReadNumber(text, pos, factor) ||
-            !ApplyNumber(text, start, pos, prefix, tokensPassed, factor)) {
+            !ApplyNumber(formula.TokenTable, text, start, pos, prefix, tokensPassed, factor)) {
             return start;
         }
     }
     return -1;
 }
 
-int ExpandGroups(const char* text) {
-    int freeEntry = UsedEntries();
-    for (int entry = 0; entry < TokenTableSize && TokenTable[entry].symbolIndex >= 0; ++entry) {
-        FormulaToken& token = TokenTable[entry];
+int ExpandGroups(const char* text, FormulaTables& formula) {
+    FormulaToken* table = formula.TokenTable;
+    int freeEntry = UsedEntries(table);
+    for (int entry = 0; entry < TokenTableSize && table[entry].symbolIndex >= 0; ++entry) {
+        FormulaToken& token = table[entry];
         if (token.symbolIndex < FirstGroupRow) {
             continue;
         }
         // Too few free entries refuses the formula: dropping the group would give a plainly
         // wrong mass.
-        if (!AddParts(GroupTable[token.symbolIndex - FirstGroupRow], token.count, freeEntry)) {
+        if (!AddParts(table, GroupTable[token.symbolIndex - FirstGroupRow], token.count,
+                      freeEntry)) {
             return MarkerPosition(text, entry);
         }
         token.count = 0;
@@ -366,27 +370,28 @@ int ExpandGroups(const char* text) {
     return -1;
 }
 
-int MergeTokens(const char* text) {
-    const int used = UsedEntries();
+int MergeTokens(const char* text, FormulaTables& formula) {
+    FormulaToken* table = formula.TokenTable;
+    const int used = UsedEntries(table);
     for (int i = 0; i < used; ++i) {
         for (int j = i + 1; j < used; ++j) {
-            if (TokenTable[j].symbolIndex != TokenTable[i].symbolIndex) {
+            if (table[j].symbolIndex != table[i].symbolIndex) {
                 continue;
             }
-            const int64_t sum = static_cast<int64_t>(TokenTable[i].count) + TokenTable[j].count;
+            const int64_t sum = static_cast<int64_t>(table[i].count) + table[j].count;
             if (sum > MaxCount) {
                 return MarkerPosition(text, j);
             }
-            TokenTable[i].count = static_cast<int32_t>(sum);
-            TokenTable[j].count = 0;
+            table[i].count = static_cast<int32_t>(sum);
+            table[j].count = 0;
         }
     }
     return -1;
 }
 
-int ExpandFormula(char* text) {
+int ExpandFormula(char* text, FormulaTables& formula) {
     return FirstFault<CheckMarkers, ApplyMultipliers, ExpandGroups, MergeTokens, CheckMassNumber>(
-        text);
+        text, formula);
 }
 
 }  // namespace engine

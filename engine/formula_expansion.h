@@ -2,6 +2,8 @@
 // symbols, and turning the tokenizer's markers into merged element counts.
 #pragma once
 
+#include "engine/token_table.h"
+
 namespace engine {
 
 // Removes separators, turns every bracket into '(' or ')' and checks the text's form.
@@ -17,11 +19,11 @@ int SubstituteUserSymbol(char* text, const char* formula);
 // text is the marker text of TokenizeFormula. Returns -1, or a position in text when the
 // formula cannot be read: a count beyond 32 bits, a group without room for its elements, a
 // mass number beyond 32 bits, or markers that do not match the table.
-int ExpandFormula(char* text);
+int ExpandFormula(char* text, FormulaTables& formula);
 
 // The three steps of ExpandFormula, in their order; each returns -1 or an error position.
-int ApplyMultipliers(const char* text);
-int ExpandGroups(const char* text);
-int MergeTokens(const char* text);
+int ApplyMultipliers(const char* text, FormulaTables& formula);
+int ExpandGroups(const char* text, FormulaTables& formula);
+int MergeTokens(const char* text, FormulaTables& formula);
 
 }  // namespace engine

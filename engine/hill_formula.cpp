@@ -22,10 +22,10 @@ int HillRank(int32_t symbolIndex, bool carbon) {
 
 }  // namespace
 
-HillCounts CollectHillCounts() {
+HillCounts CollectHillCounts(const FormulaTables& formula) {
     HillCounts counts;
     bool carbon = false;
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }

@@ -21,7 +21,7 @@ struct HillCounts {
 };
 
 // The elements of the TokenTable that ReadFormula left, each once with its total count.
-HillCounts CollectHillCounts();
+HillCounts CollectHillCounts(const FormulaTables& formula);
 
 // "C12H10O": each symbol followed by its count when that is not 1.
 std::string HillFormula(const HillCounts& counts);

@@ -446,10 +446,11 @@ bool EarlierKey(const int16_t* a, const int16_t* b, int32_t entries, int32_t k) 
 
 }  // namespace
 
-int32_t OrderEntriesOfTokenTable(OrderEntry* entries, int32_t* baseMass) {
+int32_t OrderEntriesOfTokenTable(const FormulaTables& formula, OrderEntry* entries,
+                                 int32_t* baseMass) {
     int32_t count = 0;
     *baseMass = 0;
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }

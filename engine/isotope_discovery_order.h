@@ -102,7 +102,8 @@ struct DiscoveryOrderWork {
 // The TokenTable's element entries that take part in placements, in table order, for a
 // formula read as a calculation reads it; returns their number and sets baseMass to M0, the
 // mass of level 0 (single-isotope entries count there).
-int32_t OrderEntriesOfTokenTable(OrderEntry* entries, int32_t* baseMass);
+int32_t OrderEntriesOfTokenTable(const FormulaTables& formula, OrderEntry* entries,
+                                 int32_t* baseMass);
 
 // Starts a computation over the entries (at most MaxOrderEntries); level 0 is offset 0.
 void BeginDiscovery(DiscoveryOrderWork& work, const OrderEntry* entries, int32_t entryCount);

@@ -14,8 +14,6 @@ int32_t StepCounter = 0;
 
 namespace {
 
-PumpHook installedPump = nullptr;
-
 // A level is enumerated while the first levels are far from the double range and its
 // combinations are few (work.enumeratedCombinations bounds them); beyond, the sums are cheaper.
 constexpr double SmallestEnumeratedLog = -600.0;
@@ -58,7 +56,7 @@ struct EnumerationBudget {
         }
         inRange = level0 >= SmallestEnumeratedLog;
         placements = work.eligibleCount;  // at level 1
-        spent = (isotopes + 1.0) * totalNuclei / 8.0;
+        spent = (isotopes + 1.0) * work.totalNuclei / 8.0;
     }
 
     bool Allows(const IsotopeWork& work, int32_t k) {
@@ -67,7 +65,7 @@ struct EnumerationBudget {
         }
         if (k >= 2) {
             placements = placements * (work.eligibleCount - 1 + k) / k;
-            spent += LevelCombinationCount(work, k) + placements * totalNuclei / 32.0;
+            spent += LevelCombinationCount(work, k) + placements * work.totalNuclei / 32.0;
         }
         return inRange && spent <= work.enumeratedCombinations;
     }
@@ -76,21 +74,23 @@ struct EnumerationBudget {
 // Many steps at once: the counter advances as if each was taken, and the pump runs once when
 // a multiple of 16 was passed. The sums take microseconds where the walk took a step for each
 // combination.
-void TakeSteps(uint32_t count) {
+void TakeSteps(uint32_t count, PumpHook pump) {
     const uint32_t before = static_cast<uint32_t>(StepCounter);
     const uint32_t after = before + count;
     StepCounter = static_cast<int32_t>(after);
-    if ((count >= 16 || (after & ~15u) != (before & ~15u)) && installedPump != nullptr) {
-        installedPump();
+    if (count >= 16 || (after & ~15u) != (before & ~15u)) {
+        pump();
     }
 }
 
 // --- The levels by their sums -------------------------------------------------------------
 
 struct SumRun {
+    const FormulaTables& formula;
     IsotopeTables& tables;
     LevelSumWork& sums;
     SumPeaks& peaks;
+    PumpHook pump;
     int32_t baseMass = 0;
     bool overflowed = false;
 };
@@ -156,7 +156,7 @@ void Rescale(SumRun& run) {
 
 // Level k by its sums, as RunLevel does it by enumeration: 1, 0 or -1.
 int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
-    if (k > totalNuclei || eligibleNuclei < k) {
+    if (k > run.tables.work.totalNuclei || eligibleNuclei < k) {
         return -1;
     }
     while (run.sums.levels <= k) {
@@ -174,7 +174,7 @@ int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
     if (k >= 2) {
         const PeakState state{run.tables.peakProbability, run.tables.peakCount,
                               run.tables.runningMaximum, run.tables.work.thresholdPercent};
-        significant = DecideLevel(run.sums, run.peaks, state, k);
+        significant = DecideLevel(run.sums, run.peaks, state, k, run.pump);
         if (run.sums.outOfRoom) {
             run.overflowed = true;
             return 0;
@@ -182,7 +182,7 @@ int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
     }
     AddLevel(run, k);
     Rescale(run);
-    TakeSteps(LevelCombinations(run.sums, k) - run.peaks.walked);
+    TakeSteps(LevelCombinations(run.sums, k) - run.peaks.walked, run.pump);
     return significant;
 }
 
@@ -190,12 +190,12 @@ int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
 // peaks it found, which are stored as they are.
 void StartSums(SumRun& run, int32_t k) {
     IsotopeTables& t = run.tables;
-    const int32_t entries = OrderEntriesOfTokenTable(t.orderEntries, &run.baseMass);
+    const int32_t entries = OrderEntriesOfTokenTable(run.formula, t.orderEntries, &run.baseMass);
     BeginDiscovery(t.order, t.orderEntries, entries);
     for (int32_t level = 1; level < k; ++level) {
         NewOffsetsOfLevel(t.order, level, t.newOffsets, MaxPeaks);  // met by the enumeration
     }
-    BeginLevelSums(run.sums);
+    BeginLevelSums(run.sums, run.formula);
     run.peaks.scale = 0;
     ClearPeakOffsets(run.peaks);
     for (int32_t i = 0; i < t.peakCount; ++i) {
@@ -224,27 +224,24 @@ void StoreAsProbabilities(SumRun& run) {
 
 }  // namespace
 
-void InstallPumpMessages(PumpHook pump) {
-    installedPump = pump;
-}
-
-void TakeStep() {
+void TakeStep(PumpHook pump) {
     // Counts on across calculations: wrap around instead of overflowing, which keeps every
     // 16th step a multiple of 16.
     const uint32_t step = static_cast<uint32_t>(StepCounter) + 1u;
     StepCounter = static_cast<int32_t>(step);
-    if ((step & 15u) == 0 && installedPump != nullptr) {
-        installedPump();
+    if ((step & 15u) == 0) {
+        pump();
     }
 }
 
-bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook peakFinished) {
+bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook peakFinished,
+                         PumpHook pump) {
     // A formula without isotope data leaves the one peak of mass 0, which is no result.
     const int32_t count = tables.peakCount == 1 && tables.peakMass[0] == 0 ? 0 : tables.peakCount;
     int32_t peak = 0;
     bool complete = true;
     for (; peak < count; ++peak) {
-        TakeStep();
+        TakeStep(pump);
         if (stopRequested()) {
             complete = false;
             break;
@@ -263,42 +260,43 @@ bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook
     return complete;
 }
 
-IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopRequested,
-                                      ProgressHook progress, PeakHook peakFinished) {
-    const int32_t nuclei = totalNuclei;
+IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTables& tables,
+                                      StopHook stopRequested, ProgressHook progress,
+                                      PeakHook peakFinished, PumpHook pump) {
+    const int32_t nuclei = formula.totalNuclei;
     if (nuclei > MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
     }
     constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
     constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
-    TakeStep();
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
-    enumeration::Start(tables);
+    enumeration::Start(formula, tables);
     const IsotopeWork& work = tables.work;
-    SumRun run{tables, tables.sums, tables.sumPeaks};
+    SumRun run{formula, tables, tables.sums, tables.sumPeaks, pump};
     EnumerationBudget budget(work);
     bool enumerating = budget.Allows(work, 1);
     if (enumerating) {
-        enumeration::RunLevel0(tables);
+        enumeration::RunLevel0(tables, pump);
     } else {
         StartSumsAtLevel0(run);
         SumLevel(run, 0, work.eligibleNuclei);
     }
-    TakeStep();
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
     if (enumerating) {
-        enumeration::RunLevel1(tables);
+        enumeration::RunLevel1(tables, pump);
     } else {
         SumLevel(run, 1, work.eligibleNuclei);
     }
     if (work.peaksOverflowed || run.overflowed) {
         return tooManyPeaks;
     }
-    TakeStep();
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
@@ -309,13 +307,13 @@ IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopReques
             enumerating = false;
             StartSums(run, k);
         }
-        const int level =
-            enumerating ? enumeration::RunLevel(tables, k) : SumLevel(run, k, work.eligibleNuclei);
+        const int level = enumerating ? enumeration::RunLevel(tables, k, pump)
+                                      : SumLevel(run, k, work.eligibleNuclei);
         if (work.peaksOverflowed || run.overflowed) {
             return tooManyPeaks;
         }
         progress(k, nuclei);
-        TakeStep();
+        TakeStep(pump);
         if (level != 1) {
             break;
         }
@@ -327,7 +325,7 @@ IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopReques
     if (stopRequested()) {
         return stopped;
     }
-    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished);
+    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished, pump);
     return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
 }
 

@@ -11,6 +11,7 @@
 #include "engine/isotope_level_stop.h"
 #include "engine/isotope_level_sums.h"
 #include "engine/isotope_limits.h"
+#include "engine/step_counter.h"
 #include "engine/token_table.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ struct IsotopeEntry {
 struct IsotopeWork {
     IsotopeEntry entries[TokenTableSize];
     int32_t entryCount;
+    int32_t totalNuclei;               // of the formula the computation started from
     int32_t eligible[TokenTableSize];  // entries with m > 1, in table order
     int32_t eligibleCount;
     int32_t eligibleNuclei;
@@ -106,25 +108,20 @@ struct IsotopeRun {
     bool finished;
 };
 
-// Runs a whole computation over the TokenTable; CountNuclei must have been called.
+// Runs a whole computation over formula's TokenTable; CountNuclei must have been called.
 // The hooks are references: pass the callables straight into the call.
-IsotopeRun ComputeIsotopeDistribution(IsotopeTables& tables, StopHook stopRequested,
-                                      ProgressHook progress, PeakHook peakFinished);
+IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTables& tables,
+                                      StopHook stopRequested, ProgressHook progress,
+                                      PeakHook peakFinished, PumpHook pump);
 
 // The steps of a computation, in the terms of the algorithm, for tests and benchmarks.
 // Both read the TokenTable afresh and take the PeakTable as they find it. After a further mass
 // number found no slot, work.peaksOverflowed is set and EvaluateLevel returns at once.
-bool EvaluateCombination(IsotopeTables& tables);
-int EvaluateLevel(IsotopeTables& tables, int32_t k);  // 1 significant, 0 none, -1 impossible
+bool EvaluateCombination(const FormulaTables& formula, IsotopeTables& tables, PumpHook pump);
+// EvaluateLevel: 1 significant, 0 none, -1 impossible.
+int EvaluateLevel(const FormulaTables& formula, IsotopeTables& tables, int32_t k, PumpHook pump);
 // False when STOP ended it before the last peak.
-bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook peakFinished);
-
-// Counts every step of a long computation, across calculations; every 16th step calls the
-// installed pump, so that the window repaints and STOP can be pressed. The engine and the
-// Calculate command both take steps.
-extern int32_t StepCounter;
-using PumpHook = void (*)();
-void InstallPumpMessages(PumpHook pump);  // nullptr: steps pump nothing (the default)
-void TakeStep();
+bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook peakFinished,
+                         PumpHook pump);
 
 }  // namespace engine

@@ -31,12 +31,13 @@ void EnsureLogs(IsotopeWork& work, int32_t upTo) {
     }
 }
 
-void ReadEntries(IsotopeWork& work) {
+void ReadEntries(IsotopeWork& work, const FormulaTables& formula) {
+    work.totalNuclei = formula.totalNuclei;
     work.entryCount = 0;
     work.eligibleCount = 0;
     work.eligibleNuclei = 0;
     int32_t nucleus = 0;
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }
@@ -157,8 +158,8 @@ bool Merge(IsotopeTables& tables, int32_t mass, double p) {
 
 // --- Evaluating what IsotopeChoice describes, one pass over the nuclei ----------------------
 
-bool EvaluateChoice(IsotopeTables& tables) {
-    TakeStep();
+bool EvaluateChoice(IsotopeTables& tables, PumpHook pump) {
+    TakeStep(pump);
     IsotopeWork& work = tables.work;
     double logP = 0.0;
     int32_t mass = 0;
@@ -180,19 +181,19 @@ bool EvaluateChoice(IsotopeTables& tables) {
 }
 
 void ChooseFirstIsotopes(IsotopeTables& tables) {
-    for (int32_t j = 0; j < totalNuclei; ++j) {
+    for (int32_t j = 0; j < tables.work.totalNuclei; ++j) {
         tables.IsotopeChoice[j] = 1;
     }
 }
 
-void RunLevel1(IsotopeTables& tables) {
+void RunLevel1(IsotopeTables& tables, PumpHook pump) {
     IsotopeWork& work = tables.work;
     for (int32_t e = 0; e < work.eligibleCount && !work.peaksOverflowed; ++e) {
         const IsotopeEntry& entry = work.entries[work.eligible[e]];
         int32_t& first = tables.IsotopeChoice[entry.firstNucleus];
         for (int32_t i = 2; i <= entry.isotopes && !work.peaksOverflowed; ++i) {
             first = i;
-            EvaluateChoice(tables);
+            EvaluateChoice(tables, pump);
         }
         first = 1;
     }
@@ -333,10 +334,10 @@ void ListWheels(IsotopeWork& work, double& logFixed, int32_t& massFixed) {
 }
 
 // Evaluates every assignment of the current placement, the first wheel turning fastest.
-bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
+bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed, PumpHook pump) {
     IsotopeWork& work = tables.work;
     if (work.wheelCount == 0) {
-        TakeStep();
+        TakeStep(pump);
         return Merge(tables, massFixed, std::exp(logFixed));
     }
     bool significant = false;
@@ -355,7 +356,7 @@ bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
         double weight = std::exp(fastest.logWeight);
         Turn turn = Turn::Raised;
         do {
-            TakeStep();
+            TakeStep(pump);
             if (Merge(tables, massRest + fastest.mass, rest * weight)) {
                 significant = true;
             }
@@ -380,9 +381,9 @@ bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed) {
     }
 }
 
-int RunLevel(IsotopeTables& tables, int32_t k) {
+int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
     IsotopeWork& work = tables.work;
-    if (k > totalNuclei || work.eligibleNuclei < k) {
+    if (k > work.totalNuclei || work.eligibleNuclei < k) {
         return -1;
     }
     ChooseFirstIsotopes(tables);
@@ -402,7 +403,7 @@ int RunLevel(IsotopeTables& tables, int32_t k) {
         double logFixed = 0.0;
         int32_t massFixed = 0;
         ListWheels(work, logFixed, massFixed);
-        if (RunPlacement(tables, logFixed, massFixed)) {
+        if (RunPlacement(tables, logFixed, massFixed, pump)) {
             result = 1;
         }
         if (work.peaksOverflowed) {
@@ -413,8 +414,8 @@ int RunLevel(IsotopeTables& tables, int32_t k) {
     return result;
 }
 
-void StartComputation(IsotopeTables& tables) {
-    ReadEntries(tables.work);
+void StartComputation(const FormulaTables& formula, IsotopeTables& tables) {
+    ReadEntries(tables.work, formula);
     tables.peakCount = 0;
     tables.runningMaximum = 0.0;
     tables.work.peaksOverflowed = false;
@@ -425,75 +426,77 @@ void StartComputation(IsotopeTables& tables) {
 
 namespace enumeration {
 
-void Start(IsotopeTables& tables) {
-    StartComputation(tables);
+void Start(const FormulaTables& formula, IsotopeTables& tables) {
+    StartComputation(formula, tables);
 }
 
-void RunLevel0(IsotopeTables& tables) {
+void RunLevel0(IsotopeTables& tables, PumpHook pump) {
     ChooseFirstIsotopes(tables);
-    EvaluateChoice(tables);
+    EvaluateChoice(tables, pump);
 }
 
-void RunLevel1(IsotopeTables& tables) {
-    engine::RunLevel1(tables);
+void RunLevel1(IsotopeTables& tables, PumpHook pump) {
+    engine::RunLevel1(tables, pump);
 }
 
-int RunLevel(IsotopeTables& tables, int32_t k) {
-    return engine::RunLevel(tables, k);
+int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
+    return engine::RunLevel(tables, k, pump);
 }
 
 }  // namespace enumeration
 
-bool EvaluateCombination(IsotopeTables& tables) {
-    ReadEntries(tables.work);
+bool EvaluateCombination(const FormulaTables& formula, IsotopeTables& tables, PumpHook pump) {
+    ReadEntries(tables.work, formula);
     tables.work.peaksOverflowed = false;
     RebuildPeakIndex(tables);
-    return EvaluateChoice(tables);
+    return EvaluateChoice(tables, pump);
 }
 
-int EvaluateLevel(IsotopeTables& tables, int32_t k) {
-    ReadEntries(tables.work);
+int EvaluateLevel(const FormulaTables& formula, IsotopeTables& tables, int32_t k, PumpHook pump) {
+    ReadEntries(tables.work, formula);
     tables.work.peaksOverflowed = false;
     RebuildPeakIndex(tables);
-    return RunLevel(tables, k);
+    return RunLevel(tables, k, pump);
 }
 
-IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHook stopRequested,
-                                                   ProgressHook progress, PeakHook peakFinished) {
-    const int32_t nuclei = totalNuclei;
+IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
+                                                   IsotopeTables& tables, StopHook stopRequested,
+                                                   ProgressHook progress, PeakHook peakFinished,
+                                                   PumpHook pump) {
+    const int32_t nuclei = formula.totalNuclei;
     if (nuclei > MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
     }
     constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
     constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
-    TakeStep();
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
-    StartComputation(tables);
+    StartComputation(formula, tables);
     ChooseFirstIsotopes(tables);
-    EvaluateChoice(tables);
-    TakeStep();
+    EvaluateChoice(tables, pump);
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
-    RunLevel1(tables);
+    RunLevel1(tables, pump);
     if (tables.work.peaksOverflowed) {
         return tooManyPeaks;
     }
-    TakeStep();
+    TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
     int32_t k = 1;
     while (!stopRequested() && k < nuclei) {
         ++k;
-        const int level = RunLevel(tables, k);
+        const int level = RunLevel(tables, k, pump);
         if (tables.work.peaksOverflowed) {
             return tooManyPeaks;
         }
         progress(k, nuclei);
-        TakeStep();
+        TakeStep(pump);
         if (level != 1) {
             break;
         }
@@ -502,7 +505,7 @@ IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHo
     if (stopRequested()) {
         return stopped;
     }
-    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished);
+    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished, pump);
     return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
 }
 

@@ -12,16 +12,20 @@ namespace engine {
 // The whole computation by enumeration, with the outcomes and hooks of
 // ComputeIsotopeDistribution. Its logarithms keep large counts finite, but the probabilities
 // themselves leave the double range once a first isotope's share falls below 1e-308.
-IsotopeRun ComputeIsotopeDistributionByEnumeration(IsotopeTables& tables, StopHook stopRequested,
-                                                   ProgressHook progress, PeakHook peakFinished);
+IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
+                                                   IsotopeTables& tables, StopHook stopRequested,
+                                                   ProgressHook progress, PeakHook peakFinished,
+                                                   PumpHook pump);
 
 // Its levels one at a time, for a computation that enumerates the first levels and sums the
 // rest. After a further mass number found no slot, work.peaksOverflowed is set.
 namespace enumeration {
-void Start(IsotopeTables& tables);  // reads the TokenTable, empties the PeakTable
-void RunLevel0(IsotopeTables& tables);
-void RunLevel1(IsotopeTables& tables);
-int RunLevel(IsotopeTables& tables, int32_t k);  // as EvaluateLevel, without reading afresh
+// Reads formula's TokenTable and empties the PeakTable.
+void Start(const FormulaTables& formula, IsotopeTables& tables);
+void RunLevel0(IsotopeTables& tables, PumpHook pump);
+void RunLevel1(IsotopeTables& tables, PumpHook pump);
+int RunLevel(IsotopeTables& tables, int32_t k,
+             PumpHook pump);  // as EvaluateLevel, without reading afresh
 }  // namespace enumeration
 
 }  // namespace engine

@@ -14,6 +14,7 @@ struct Band {
     SumPeaks& peaks;
     RunningPeaks running;
     double threshold;  // as a fraction of the largest peak
+    PumpHook pump;
 };
 
 double Stored(const Band& band, double log) {
@@ -62,7 +63,7 @@ Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double
             verdict = Descend(band, j + 1, r - s, withTerm, withTermBest);
         } else {
             ++band.peaks.walkedPlacements;
-            verdict = WalkPlacement(sums, band.peaks, band.running);
+            verdict = WalkPlacement(sums, band.peaks, band.running, band.pump);
         }
         band.peaks.placement[j] = 0;
         sums.used = mark;
@@ -118,7 +119,8 @@ double StoredFactor(const LevelSumWork& sums, const SumPeaks& peaks, const SumSl
                       slice.exponent + sums.fixedMantissaExponent - peaks.scale);
 }
 
-int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k) {
+int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k,
+                PumpHook pump) {
     peaks.walked = 0;
     const double threshold = state.thresholdPercent / 100.0;
     const SumSlice level = LevelSum(sums, k);
@@ -140,8 +142,11 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
     ++peaks.bandLevels;
     std::memcpy(peaks.running, state.probability,
                 sizeof(double) * static_cast<size_t>(state.count));
-    Band band{
-        sums, peaks, {peaks.running, state.maximum, state.thresholdPercent, threshold}, threshold};
+    Band band{sums,
+              peaks,
+              {peaks.running, state.maximum, state.thresholdPercent, threshold},
+              threshold,
+              pump};
     const int32_t mark = sums.used;
     SumSlice unit;
     if (ScratchAlloc(sums, 1, unit.start) == nullptr) {

@@ -10,6 +10,7 @@
 
 #include "engine/isotope_level_sums.h"
 #include "engine/isotope_limits.h"
+#include "engine/step_counter.h"
 
 namespace engine {
 
@@ -76,6 +77,7 @@ double StoredFactor(const LevelSumWork& sums, const SumPeaks& peaks, const SumSl
 
 // 1 when some combination of level k >= 2 is significant, 0 when none is. Every mass of the
 // level must have its peak; the level's sums are not added yet.
-int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k);
+int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k,
+                PumpHook pump);
 
 }  // namespace engine

@@ -30,13 +30,13 @@ void ScaledPower(double a, int32_t n, double& mantissa, int32_t& exponent) {
     }
 }
 
-void ReadSumEntries(LevelSumWork& work) {
+void ReadSumEntries(LevelSumWork& work, const FormulaTables& formula) {
     work.entryCount = 0;
     work.fixedLog = 0.0;
     work.fixedMantissa = 1.0;
     work.fixedMantissaExponent = 0;
     int32_t step = 0;
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }
@@ -297,8 +297,8 @@ bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, Su
     return true;
 }
 
-void BeginLevelSums(LevelSumWork& work) {
-    ReadSumEntries(work);
+void BeginLevelSums(LevelSumWork& work, const FormulaTables& formula) {
+    ReadSumEntries(work, formula);
     work.levels = 0;
     work.used = 0;
     work.outOfRoom = false;

@@ -65,7 +65,7 @@ struct LevelSumWork {
 };
 
 // Reads the entries of the TokenTable and builds level 0.
-void BeginLevelSums(LevelSumWork& work);
+void BeginLevelSums(LevelSumWork& work, const FormulaTables& formula);
 // Builds the tables of level `levels`; false when the pool is full.
 bool AddSumLevel(LevelSumWork& work);
 

@@ -22,6 +22,7 @@ struct Walk {
     LevelSumWork& sums;
     SumPeaks& peaks;
     RunningPeaks& running;
+    PumpHook pump;
     Wheel wheels[MaxSumEntries];  // the entries with s > 0, fastest first
     int32_t count;
     double baseLog;                      // the entries with s = 0 and one isotope, in stored values
@@ -91,7 +92,7 @@ Verdict Decide(Walk& walk, double best, const SumSlice& node, double logFactor, 
 
 Verdict Evaluate(Walk& walk, double log, int32_t offset) {
     const double p = std::exp(log);
-    TakeStep();
+    TakeStep(walk.pump);
     ++walk.peaks.walked;
     ++walk.peaks.walkedCombinations;
     double& sum = walk.running.sums[PeakOf(walk.peaks, offset)];
@@ -250,8 +251,8 @@ Verdict FixPosition(Walk& walk, int32_t w, int32_t p, int32_t u, double fixedLog
 
 }  // namespace
 
-Verdict WalkPlacement(LevelSumWork& sums, SumPeaks& peaks, RunningPeaks& running) {
-    Walk walk{sums, peaks, running, {}, 0, sums.fixedLog - peaks.scale * Ln2, {}, {}};
+Verdict WalkPlacement(LevelSumWork& sums, SumPeaks& peaks, RunningPeaks& running, PumpHook pump) {
+    Walk walk{sums, peaks, running, pump, {}, 0, sums.fixedLog - peaks.scale * Ln2, {}, {}};
     const int32_t mark = sums.used;
     SumSlice unit{0, 0, 1, 0};
     if (ScratchAlloc(sums, 1, unit.start) == nullptr) {

@@ -14,6 +14,6 @@
 namespace engine {
 
 // Walks the placement peaks.placement; Significant at the first significant combination.
-Verdict WalkPlacement(LevelSumWork& sums, SumPeaks& peaks, RunningPeaks& running);
+Verdict WalkPlacement(LevelSumWork& sums, SumPeaks& peaks, RunningPeaks& running, PumpHook pump);
 
 }  // namespace engine

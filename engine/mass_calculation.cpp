@@ -10,9 +10,6 @@
 
 namespace engine {
 
-int32_t entryCount = 0;
-int32_t totalNuclei = 0;
-
 namespace {
 
 // Formulas that reach these functions have been checked to fit (ExpandFormula refuses larger
@@ -34,10 +31,10 @@ int32_t NucleonsPerAtom(int symbolIndex) {
     return static_cast<int32_t>(std::lround(row.averageMass));
 }
 
-double ComputeMolarMass(int32_t& massNumber) {
+double ComputeMolarMass(const FormulaTables& formula, int32_t& massNumber) {
     double molarMass = 0.0;
     int64_t nucleons = 0;
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0 || token.count == 0) {
             continue;
         }
@@ -48,18 +45,18 @@ double ComputeMolarMass(int32_t& massNumber) {
     return molarMass;
 }
 
-double ComputeMassPercent(int entry, int symbolIndex, double molarMass) {
+double ComputeMassPercent(FormulaTables& formula, int entry, int symbolIndex, double molarMass) {
     const ElementRow& row = ElementTable[symbolIndex];
-    FormulaToken& token = TokenTable[entry];
+    FormulaToken& token = formula.TokenTable[entry];
     std::strncpy(token.symbolText, row.symbol, sizeof token.symbolText - 1);
     token.symbolText[sizeof token.symbolText - 1] = '\0';
     return row.averageMass * token.count * 100.0 / molarMass;
 }
 
-void CountNuclei() {
+void CountNuclei(FormulaTables& formula) {
     int32_t entries = 0;
     int64_t nuclei = 0;
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }
@@ -68,8 +65,8 @@ void CountNuclei() {
             nuclei += token.count;
         }
     }
-    entryCount = entries;
-    totalNuclei = Saturate(nuclei);
+    formula.usedEntries = entries;
+    formula.totalNuclei = Saturate(nuclei);
 }
 
 }  // namespace engine

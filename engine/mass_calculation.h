@@ -4,20 +4,19 @@
 
 #include <cstdint>
 
+#include "engine/token_table.h"
+
 namespace engine {
 
-// Set by CountNuclei; valid until its next call.
-extern int32_t entryCount;   // used entries of the TokenTable
-extern int32_t totalNuclei;  // atoms of elements that have isotope data
-
 // Returns the mol mass in g/mol and writes the mass number.
-double ComputeMolarMass(int32_t& massNumber);
+double ComputeMolarMass(const FormulaTables& formula, int32_t& massNumber);
 
 // Mass percent of TokenTable entry `entry` (of row symbolIndex); copies the row's symbol into
 // the entry's symbolText.
-double ComputeMassPercent(int entry, int symbolIndex, double molarMass);
+double ComputeMassPercent(FormulaTables& formula, int entry, int symbolIndex, double molarMass);
 
-void CountNuclei();
+// Sets the counts of formula from its TokenTable.
+void CountNuclei(FormulaTables& formula);
 
 // Nucleons that one atom of the row adds to the mass number: its most abundant isotope, or
 // for an element without isotope data its average mass rounded to the nearest integer.

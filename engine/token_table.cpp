@@ -4,8 +4,6 @@
 
 namespace engine {
 
-FormulaToken TokenTable[TokenTableSize];
-
 namespace {
 
 constexpr FormulaToken FreeEntry{{}, -1, 0, 0, 0};
@@ -25,8 +23,8 @@ constexpr FreeTable AllFree{};
 
 }  // namespace
 
-void ClearTokenTable() {
-    std::memcpy(TokenTable, AllFree.entries, sizeof TokenTable);
+void ClearTokenTable(FormulaTables& formula) {
+    std::memcpy(formula.TokenTable, AllFree.entries, sizeof formula.TokenTable);
 }
 
 }  // namespace engine

@@ -17,9 +17,16 @@ struct FormulaToken {
 
 inline constexpr int TokenTableSize = 256;
 
-extern FormulaToken TokenTable[TokenTableSize];
+// One formula's working tables and counts. The caller owns them, allocates them once and hands
+// them to every step, so that what one reading leaves is read only where it is passed on.
+struct FormulaTables {
+    FormulaToken TokenTable[TokenTableSize];
+    // Set by CountNuclei, from the table as it then stands.
+    int32_t usedEntries = 0;  // entries before the first free one
+    int32_t totalNuclei = 0;  // atoms of elements that have isotope data
+};
 
 // Marks all entries free.
-void ClearTokenTable();
+void ClearTokenTable(FormulaTables& formula);
 
 }  // namespace engine

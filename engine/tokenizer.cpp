@@ -126,7 +126,7 @@ int SymbolLength(const char* text) {
     return static_cast<int>(FindSymbol(text).length);
 }
 
-int TokenizeFormula(char* text) {
+int TokenizeFormula(char* text, FormulaTables& formula) {
     int tokens = 0;
     int length = static_cast<int>(std::strlen(text));
     for (int pos = 0; pos < length; ++pos) {
@@ -138,7 +138,7 @@ int TokenizeFormula(char* text) {
         if (match.rule == nullptr || tokens == TokenTableSize) {
             return pos;
         }
-        WriteToken(TokenTable[tokens++], match.rule->symbolIndex);
+        WriteToken(formula.TokenTable[tokens++], match.rule->symbolIndex);
         // The symbol's letters become one marker, the rest of the text moving left once.
         text[pos] = '!';
         const std::size_t removed = match.length - 1;

@@ -2,11 +2,13 @@
 // leaving one marker '!' per symbol in the text for the expansion step.
 #pragma once
 
+#include "engine/token_table.h"
+
 namespace engine {
 
 // Returns -1 when every letter belongs to a symbol, else the position (in the partly rewritten
 // text) of the first letter that starts none. The TokenTable must be all free.
-int TokenizeFormula(char* text);
+int TokenizeFormula(char* text, FormulaTables& formula);
 
 // Letters of the symbol that starts text, as the tokenizer reads it; 0 when none starts there.
 int SymbolLength(const char* text);

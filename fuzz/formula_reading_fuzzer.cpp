@@ -20,9 +20,9 @@ namespace {
 constexpr double kMaxCombinations = 1e5;
 
 // For every element the ways to give its atoms their isotopes, multiplied over the formula.
-double IsotopeCombinations() {
+double IsotopeCombinations(const engine::FormulaTables& formula) {
     double combinations = 1;
-    for (const engine::FormulaToken& token : engine::TokenTable) {
+    for (const engine::FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0)
             break;
         // Multisets of `count` isotopes out of `isotopeCount`: C(count + k - 1, k - 1).
@@ -60,8 +60,8 @@ Input Split(std::string_view text) {
     return input;
 }
 
-engine::FormulaReading Read(const Input& input) {
-    return engine::ReadFormula(input.formula, [&](std::string_view name) {
+engine::FormulaReading Read(engine::FormulaTables& formula, const Input& input) {
+    return engine::ReadFormula(formula, input.formula, [&](std::string_view name) {
         for (const Symbol& symbol : input.symbols) {
             if (symbol.name == name)
                 return std::string(symbol.formula);
@@ -73,11 +73,12 @@ engine::FormulaReading Read(const Input& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const auto formula = std::make_unique<engine::FormulaTables>();
     static const auto tables = std::make_unique<engine::IsotopeTables>();
     const Input input = Split(std::string_view(reinterpret_cast<const char*>(data), size));
-    const engine::FormulaReading first = Read(input);
-    // Nothing of an earlier reading may leak into the next one through the global tables.
-    const engine::FormulaReading second = Read(input);
+    const engine::FormulaReading first = Read(*formula, input);
+    // Nothing of an earlier reading may leak into the next one through the reused tables.
+    const engine::FormulaReading second = Read(*formula, input);
     if (first.outcome != second.outcome || first.molarMass != second.molarMass ||
         first.massNumber != second.massNumber) {
         std::abort();
@@ -87,11 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto noStop = [] { return false; };
     const auto noProgress = [](std::int32_t, std::int32_t) {};
     const auto ignoreRow = [](const char*) {};
-    engine::ListResults(engine::CalcMode::MassPercent, second.molarMass, *tables, noStop,
-                        noProgress, ignoreRow);
-    if (IsotopeCombinations() <= kMaxCombinations) {
-        engine::ListResults(engine::CalcMode::IsotopeDistribution, second.molarMass, *tables,
-                            noStop, noProgress, ignoreRow);
+    const auto noPump = [] {};
+    engine::ListResults(engine::CalcMode::MassPercent, second.molarMass, *formula, *tables, noStop,
+                        noProgress, ignoreRow, noPump);
+    if (IsotopeCombinations(*formula) <= kMaxCombinations) {
+        engine::ListResults(engine::CalcMode::IsotopeDistribution, second.molarMass, *formula,
+                            *tables, noStop, noProgress, ignoreRow, noPump);
     }
     (void)engine::FormatMass(engine::CalcMode::MassPercent, true, second.molarMass,
                              second.massNumber);

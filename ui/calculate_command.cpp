@@ -22,30 +22,6 @@ namespace {
 constexpr int kLockedControls[] = {IDC_FORMULA, IDC_MASS,       IDC_EXACT,         IDC_MASSPERCENT,
                                    IDC_ISOTOPE, IDC_RESULTLIST, IDC_FORMULA_LABEL, IDC_MASS_LABEL};
 
-// The engine's pump hook is a plain function, as the engine allocates nothing to hold a
-// context; it reaches the application of the running calculation through this pointer, which
-// is set only while that calculation runs.
-platform::Application* g_pPumpingApp = nullptr;
-
-void PumpWindowMessages() {
-    if (g_pPumpingApp)
-        g_pPumpingApp->PumpMessages();
-}
-
-class PumpInstallation {
-  public:
-    explicit PumpInstallation(platform::Application& app) {
-        g_pPumpingApp = &app;
-        engine::InstallPumpMessages(PumpWindowMessages);
-    }
-    ~PumpInstallation() {
-        engine::InstallPumpMessages(nullptr);
-        g_pPumpingApp = nullptr;
-    }
-    PumpInstallation(const PumpInstallation&) = delete;
-    PumpInstallation& operator=(const PumpInstallation&) = delete;
-};
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     return std::ranges::equal(
         a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
@@ -68,8 +44,9 @@ void CVdView::OnCalculate() {
     LockInterface();
 
     const settings::UserSymbolStore store = m_app.UserSymbols();
-    const engine::FormulaReading reading = engine::ReadFormula(
-        m_szFormula, [&](std::string_view name) { return store.FindUserSymbol(name); });
+    const engine::FormulaReading reading =
+        engine::ReadFormula(*m_pFormulaTables, m_szFormula,
+                            [&](std::string_view name) { return store.FindUserSymbol(name); });
     m_szResultFormula = reading.resultFormula;
 
     if (reading.outcome != engine::ReadOutcome::Read) {
@@ -82,16 +59,17 @@ void CVdView::OnCalculate() {
         form.SetText(IDC_MASS, engine::FormatMass(mode, form.GetCheck(IDC_EXACT), reading.molarMass,
                                                   reading.massNumber));
 
-        const PumpInstallation pump(app);
         const engine::ResultListing listing = engine::ListResults(
-            mode, reading.molarMass, *m_pIsotopeTables, [this] { return m_bStopRequested; },
+            mode, reading.molarMass, *m_pFormulaTables, *m_pIsotopeTables,
+            [this] { return m_bStopRequested; },
             [&form](int32_t level, int32_t nuclei) {
                 char text[32];
                 std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(level),
                               static_cast<int>(nuclei));
                 form.SetText(IDC_PROGRESS, text);
             },
-            [this](const char* row) { m_resultList.AddString(row); });
+            [this](const char* row) { m_resultList.AddString(row); },
+            [&app] { app.PumpMessages(); });
 
         if (mode == engine::CalcMode::MassPercent)
             form.Enable(IDC_DISPLAY, false);

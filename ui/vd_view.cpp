@@ -35,8 +35,9 @@ bool CVdView::Create() {
     m_form->SetDestroyHandler([this] { OnDestroy(); });
     // Allocated once for the whole run, so that no calculation allocates; without them the view
     // cannot be made.
+    m_pFormulaTables.reset(new (std::nothrow) engine::FormulaTables{});
     m_pIsotopeTables.reset(new (std::nothrow) engine::IsotopeTables{});
-    if (!m_pIsotopeTables)
+    if (!m_pFormulaTables || !m_pIsotopeTables)
         return false;
     RegisterCommands();
     ConnectControls();
@@ -252,6 +253,7 @@ void CVdView::OnDestroy() {
                                  slot < history.size() ? history[slot] : std::string());
     }
     m_pIsotopeTables.reset();
+    m_pFormulaTables.reset();
 }
 
 void CVdView::OnDisplayIsotope() {

@@ -35,7 +35,9 @@ class CVdView {
     void OnUserSymbols();
 
     platform::FormView& Form() const { return *m_form; }
-    // The isotope engine's work tables; gone once the window is destroyed.
+    // The work tables of the formula reading and of the isotope engine; gone once the window is
+    // destroyed.
+    engine::FormulaTables* FormulaWorkTables() const { return m_pFormulaTables.get(); }
     engine::IsotopeTables* WorkTables() const { return m_pIsotopeTables.get(); }
 
     // Display Isotope Distribution: the last isotope distribution in its diagram dialog.
@@ -93,6 +95,7 @@ class CVdView {
     CVdApp& m_app;
     CMainFrame& m_frame;
     std::unique_ptr<platform::FormView> m_form;
+    std::unique_ptr<engine::FormulaTables> m_pFormulaTables;
     std::unique_ptr<engine::IsotopeTables> m_pIsotopeTables;
     bool m_bListAttached = false;
 };

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "engine/calculation_pipeline.h"
+#include "tests/engine/formula_reading.h"
 
 namespace engine {
 namespace {
+
+using reading::Formula;
 
 struct Calculation {
     ResultListing listing{};
@@ -24,15 +27,16 @@ class IsotopeRows : public ::testing::Test {
   protected:
     // stopAfterRows: STOP is pressed once that many rows were added (-1: never).
     Calculation Calculate(const char* formula, int stopAfterRows = -1) {
-        const FormulaReading reading = ReadFormula(formula, [](std::string_view) { return ""; });
+        const FormulaReading reading =
+            ReadFormula(Formula(), formula, [](std::string_view) { return ""; });
         EXPECT_EQ(reading.outcome, ReadOutcome::Read) << formula;
         Calculation run;
         run.massNumber = reading.massNumber;
         run.listing = ListResults(
-            CalcMode::IsotopeDistribution, reading.molarMass, *tables_,
+            CalcMode::IsotopeDistribution, reading.molarMass, Formula(), *tables_,
             [&] { return stopAfterRows >= 0 && std::ssize(run.rows) >= stopAfterRows; },
             [&](int32_t level, int32_t nuclei) { run.progress.emplace_back(level, nuclei); },
-            [&](const char* row) { run.rows.emplace_back(row); });
+            [&](const char* row) { run.rows.emplace_back(row); }, [] {});
         return run;
     }
 

@@ -20,11 +20,12 @@
 namespace engine {
 namespace {
 
+using reading::Formula;
 using reading::NonZeroCounts;
 using Symbols = std::map<std::string, std::string, std::less<>>;
 
 FormulaReading Read(const std::string& formula, const Symbols& symbols = {}) {
-    return ReadFormula(formula, [&](std::string_view name) {
+    return ReadFormula(Formula(), formula, [&](std::string_view name) {
         const auto found = symbols.find(name);
         return found == symbols.end() ? std::string() : found->second;
     });
@@ -160,8 +161,9 @@ class MassPercent : public ::testing::Test {
         EXPECT_EQ(reading.outcome, ReadOutcome::Read) << formula;
         Listing listing;
         const ResultListing result = ListResults(
-            CalcMode::MassPercent, reading.molarMass, *tables_, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { listing.rows.emplace_back(row); });
+            CalcMode::MassPercent, reading.molarMass, Formula(), *tables_, [] { return false; },
+            [](int32_t, int32_t) {}, [&](const char* row) { listing.rows.emplace_back(row); },
+            [] {});
         EXPECT_EQ(result.outcome, ListOutcome::Done);
         listing.mass = FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0);
         listing.exactMass = FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0);
@@ -222,8 +224,8 @@ TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
         const FormulaReading reading = Read(formula);
         ASSERT_EQ(reading.outcome, ReadOutcome::Read) << formula;
         std::vector<std::string> expected;
-        for (int entry = 0; TokenTable[entry].symbolIndex >= 0; ++entry) {
-            const FormulaToken& token = TokenTable[entry];
+        for (int entry = 0; Formula().TokenTable[entry].symbolIndex >= 0; ++entry) {
+            const FormulaToken& token = Formula().TokenTable[entry];
             if (token.count > 0) {
                 const double percent = ElementTable[token.symbolIndex].averageMass * token.count *
                                        100.0 / reading.molarMass;
@@ -235,8 +237,8 @@ TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
         }
         std::vector<std::string> rows;
         ListResults(
-            CalcMode::MassPercent, reading.molarMass, *tables_, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { rows.emplace_back(row); });
+            CalcMode::MassPercent, reading.molarMass, Formula(), *tables_, [] { return false; },
+            [](int32_t, int32_t) {}, [&](const char* row) { rows.emplace_back(row); }, [] {});
         EXPECT_EQ(rows, expected) << formula;
         EXPECT_EQ(FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0),
                   Fixed("%.2f", reading.molarMass));

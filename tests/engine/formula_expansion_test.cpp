@@ -13,6 +13,7 @@
 namespace engine {
 namespace {
 
+using reading::Formula;
 using reading::NonZeroCounts;
 using reading::ReadPlain;
 
@@ -210,23 +211,23 @@ TEST(ExpandFormula, MeOHKeepsTheGroupEntryAndTheMergedEntriesInPlace) {
     // Me (0), O 1, H 4, C 1, H (0)
     const Entry expected[] = {{105, 0}, {7, 1}, {0, 4}, {5, 1}, {0, 0}};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(TokenTable[i].symbolIndex, expected[i].symbolIndex) << i;
-        EXPECT_EQ(TokenTable[i].count, expected[i].count) << i;
+        EXPECT_EQ(Formula().TokenTable[i].symbolIndex, expected[i].symbolIndex) << i;
+        EXPECT_EQ(Formula().TokenTable[i].count, expected[i].count) << i;
     }
-    EXPECT_EQ(TokenTable[5].symbolIndex, -1);
+    EXPECT_EQ(Formula().TokenTable[5].symbolIndex, -1);
 }
 
 TEST(ExpandFormula, SulfurOfTosylHasThreeIsotopesUnlessATypedSulfurComesFirst) {
     ASSERT_TRUE(ReadPlain("Ts").ok());
     // Ts, C, H, S, O
-    EXPECT_EQ(TokenTable[3].symbolIndex, 15);
-    EXPECT_EQ(TokenTable[3].firstIsotope, 29);
-    EXPECT_EQ(TokenTable[3].isotopeCount, 3);
+    EXPECT_EQ(Formula().TokenTable[3].symbolIndex, 15);
+    EXPECT_EQ(Formula().TokenTable[3].firstIsotope, 29);
+    EXPECT_EQ(Formula().TokenTable[3].isotopeCount, 3);
 
     ASSERT_TRUE(ReadPlain("STs").ok());
-    EXPECT_EQ(TokenTable[0].symbolIndex, 15);
-    EXPECT_EQ(TokenTable[0].count, 2);
-    EXPECT_EQ(TokenTable[0].isotopeCount, 4);
+    EXPECT_EQ(Formula().TokenTable[0].symbolIndex, 15);
+    EXPECT_EQ(Formula().TokenTable[0].count, 2);
+    EXPECT_EQ(Formula().TokenTable[0].isotopeCount, 4);
 }
 
 TEST(ExpandFormula, CountsBeyondThirtyTwoBitsAreRefused) {
@@ -269,27 +270,28 @@ TEST(ExpandFormula, AGroupWithoutRoomForItsElementsIsRefused) {
     for (const Case& c : cases) {
         char text[MaxFormulaLength + 8] = {};
         (std::string(c.hydrogens, 'H') + c.group).copy(text, sizeof text - 1);
-        ClearTokenTable();
-        ASSERT_EQ(TokenizeFormula(text), -1) << c.hydrogens << c.group;
-        EXPECT_EQ(ExpandFormula(text), c.accepted ? -1 : c.hydrogens) << c.hydrogens << c.group;
+        ClearTokenTable(Formula());
+        ASSERT_EQ(TokenizeFormula(text, Formula()), -1) << c.hydrogens << c.group;
+        EXPECT_EQ(ExpandFormula(text, Formula()), c.accepted ? -1 : c.hydrogens)
+            << c.hydrogens << c.group;
         if (c.accepted) {
-            EXPECT_EQ(TokenTable[0].count, c.hydrogens + (c.group[0] == 'M' ? 3 : 7));
+            EXPECT_EQ(Formula().TokenTable[0].count, c.hydrogens + (c.group[0] == 'M' ? 3 : 7));
         }
     }
 }
 
 TEST(ExpandFormula, MarkersThatDoNotMatchTheTableAreRefused) {
     // A '!' that the tokenizer did not write would shift every later multiplier by one entry.
-    ClearTokenTable();
+    ClearTokenTable(Formula());
     char stray[MaxFormulaLength + 1] = "H!2";
-    ASSERT_EQ(TokenizeFormula(stray), -1);  // "!!2" with one entry
-    EXPECT_EQ(ExpandFormula(stray), 1);
+    ASSERT_EQ(TokenizeFormula(stray, Formula()), -1);  // "!!2" with one entry
+    EXPECT_EQ(ExpandFormula(stray, Formula()), 1);
 
-    ClearTokenTable();
+    ClearTokenTable(Formula());
     char missing[MaxFormulaLength + 1] = "HO";
-    ASSERT_EQ(TokenizeFormula(missing), -1);
+    ASSERT_EQ(TokenizeFormula(missing, Formula()), -1);
     missing[1] = '\0';  // two entries, one marker
-    EXPECT_EQ(ExpandFormula(missing), 1);
+    EXPECT_EQ(ExpandFormula(missing, Formula()), 1);
 }
 
 }  // namespace

@@ -13,6 +13,13 @@
 
 namespace engine::reading {
 
+// The tables that the readings fill: one for the whole test program, as the window's view owns
+// one for its whole run.
+inline FormulaTables& Formula() {
+    static FormulaTables tables;
+    return tables;
+}
+
 struct Reading {
     int cleanError = -1;
     int tokenizeError = -1;
@@ -24,24 +31,24 @@ struct Reading {
 inline Reading ReadPlain(const char* formula) {
     char text[MaxFormulaLength + 1 + 64] = {};
     std::snprintf(text, sizeof text, "%s", formula);
-    ClearTokenTable();
+    ClearTokenTable(Formula());
     Reading reading;
     reading.cleanError = CleanFormula(text);
     if (reading.cleanError >= 0) {
         return reading;
     }
-    reading.tokenizeError = TokenizeFormula(text);
+    reading.tokenizeError = TokenizeFormula(text, Formula());
     if (reading.tokenizeError >= 0) {
         return reading;
     }
-    reading.expandError = ExpandFormula(text);
+    reading.expandError = ExpandFormula(text, Formula());
     return reading;
 }
 
 // "Cu 1, S 1, O 9, H 10": symbol and count of every entry with a non-zero count, in table order.
 inline std::string NonZeroCounts() {
     std::string text;
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : Formula().TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }

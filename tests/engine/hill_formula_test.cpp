@@ -7,15 +7,18 @@
 #include <string>
 
 #include "engine/calculation_pipeline.h"
+#include "tests/engine/formula_reading.h"
 
 namespace engine {
 namespace {
 
+using reading::Formula;
+
 std::string HillOf(const char* formula) {
     const FormulaReading reading =
-        ReadFormula(formula, [](std::string_view) { return std::string(); });
+        ReadFormula(Formula(), formula, [](std::string_view) { return std::string(); });
     EXPECT_EQ(reading.outcome, ReadOutcome::Read) << formula;
-    return HillFormula(CollectHillCounts());
+    return HillFormula(CollectHillCounts(Formula()));
 }
 
 TEST(HillFormula, CarbonAndHydrogenFirstOnlyWithCarbon) {
@@ -45,7 +48,7 @@ TEST(HillFormula, CarbonAndHydrogenFirstOnlyWithCarbon) {
 
 TEST(HillFormula, CountsAreTheMergedTotals) {
     HillOf("CH3COOCH2CH3");
-    const HillCounts counts = CollectHillCounts();
+    const HillCounts counts = CollectHillCounts(Formula());
     ASSERT_EQ(counts.size, 3);
     EXPECT_EQ(counts.elements[0].count, 4);  // C
     EXPECT_EQ(counts.elements[1].count, 8);  // H

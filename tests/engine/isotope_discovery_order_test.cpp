@@ -20,6 +20,8 @@
 namespace engine {
 namespace {
 
+using reading::Formula;
+
 // The TokenTable's element entries as the order takes them, and the mass of level 0.
 struct OrderInput {
     std::vector<OrderEntry> entries;
@@ -29,7 +31,8 @@ struct OrderInput {
 OrderInput InputOfTable() {
     OrderInput input;
     input.entries.resize(MaxOrderEntries);
-    input.entries.resize(OrderEntriesOfTokenTable(input.entries.data(), &input.baseMass));
+    input.entries.resize(
+        OrderEntriesOfTokenTable(Formula(), input.entries.data(), &input.baseMass));
     return input;
 }
 
@@ -64,7 +67,7 @@ struct Literal {
 };
 
 Literal WalkLiterally(int32_t forceLevels) {
-    CountNuclei();
+    CountNuclei(Formula());
     auto tables = std::make_unique<IsotopeTables>();
     Literal literal{};
     auto count = [&](int32_t, double) { ++literal.evaluations; };
@@ -72,11 +75,11 @@ Literal WalkLiterally(int32_t forceLevels) {
     baseline::LiteralOptions options;
     options.forceLevels = forceLevels;
     options.trace = &trace;
-    literal.outcome =
-        baseline::ComputeAsWritten(
-            *tables, [] { return false; },
-            [&](int32_t level, int32_t) { literal.lastLevel = level; }, [](int32_t) {}, options)
-            .outcome;
+    literal.outcome = baseline::ComputeAsWritten(
+                          Formula(), *tables, [] { return false; },
+                          [&](int32_t level, int32_t) { literal.lastLevel = level; },
+                          [](int32_t) {}, [] {}, options)
+                          .outcome;
     literal.masses.assign(tables->peakMass, tables->peakMass + tables->peakCount);
     return literal;
 }
@@ -134,8 +137,8 @@ TEST(DiscoveryOrder, WorkedExamplesWithEveryLevelForced) {
          {"C6H6", "CS2", "Cl2Sn2", "Sn2Cl2", "Br2", "H2O", "NaF", "CF4", "HgCl2", "Sn4Hg3"}) {
         SCOPED_TRACE(formula);
         ASSERT_TRUE(ReadsInto(formula));
-        CountNuclei();
-        ExpectSameOrderAsTheWalker(totalNuclei);
+        CountNuclei(Formula());
+        ExpectSameOrderAsTheWalker(Formula().totalNuclei);
     }
 }
 
@@ -192,9 +195,9 @@ TEST(DiscoveryOrder, RandomFormulasWithTheirOwnLevelStop) {
         const int elements = std::uniform_int_distribution<int>(1, 4)(random);
         const std::string formula = RandomFormula(random, rows, elements, 40);
         ASSERT_TRUE(ReadsInto(formula));
-        CountNuclei();
+        CountNuclei(Formula());
         // Where the level stop ends is not known beforehand: bound the walk by all levels.
-        if (CombinationsUpTo(InputOfTable(), totalNuclei) > 50000) {
+        if (CombinationsUpTo(InputOfTable(), Formula().totalNuclei) > 50000) {
             continue;
         }
         SCOPED_TRACE(formula);
@@ -211,8 +214,9 @@ TEST(DiscoveryOrder, RandomFormulasWithAForcedLastLevel) {
         const int elements = std::uniform_int_distribution<int>(1, 4)(random);
         const std::string formula = RandomFormula(random, rows, elements, 12);
         ASSERT_TRUE(ReadsInto(formula));
-        CountNuclei();
-        const int32_t levels = std::uniform_int_distribution<int32_t>(2, totalNuclei + 1)(random);
+        CountNuclei(Formula());
+        const int32_t levels =
+            std::uniform_int_distribution<int32_t>(2, Formula().totalNuclei + 1)(random);
         if (CombinationsUpTo(InputOfTable(), levels) > 20000) {
             continue;
         }
@@ -229,18 +233,19 @@ TEST(DiscoveryOrder, ManyEntriesWithRepeatedElements) {
     std::mt19937 random(2026);
     int checked = 0;
     while (checked < 100) {
-        ClearTokenTable();
+        ClearTokenTable(Formula());
         const int entries = std::uniform_int_distribution<int>(6, 9)(random);
         std::string description;
         for (int e = 0; e < entries; ++e) {
             const int row = rows[std::uniform_int_distribution<size_t>(0, rows.size() - 1)(random)];
             const int32_t count = std::uniform_int_distribution<int32_t>(1, 3)(random);
-            TokenTable[e] = {
+            Formula().TokenTable[e] = {
                 {}, row, count, ElementTable[row].firstIsotope, ElementTable[row].isotopeCount};
             description += std::string(ElementTable[row].symbol) + std::to_string(count) + " ";
         }
-        CountNuclei();
-        const int32_t levels = std::uniform_int_distribution<int32_t>(2, totalNuclei)(random);
+        CountNuclei(Formula());
+        const int32_t levels =
+            std::uniform_int_distribution<int32_t>(2, Formula().totalNuclei)(random);
         if (CombinationsUpTo(InputOfTable(), levels) > 20000) {
             continue;
         }

@@ -20,6 +20,7 @@ namespace {
 using isotopes::Outcome;
 using isotopes::Peak;
 using isotopes::RunFormula;
+using reading::Formula;
 
 std::vector<int32_t> MassesOf(const Outcome& outcome) {
     std::vector<int32_t> masses;
@@ -73,7 +74,7 @@ TEST_P(ExampleTest, PeaksInDiscoveryOrderWithTheirIntensities) {
     }
     ASSERT_FALSE(outcome.progress.empty());
     EXPECT_EQ(outcome.progress.back().level, c.lastLevel);
-    EXPECT_EQ(outcome.progress.back().nuclei, totalNuclei);
+    EXPECT_EQ(outcome.progress.back().nuclei, Formula().totalNuclei);
     EXPECT_NEAR(outcome.totalPercent() / 100.0, 1.0, c.sumTolerance);
     std::vector<int32_t> all(outcome.peaks.size());
     for (size_t i = 0; i < all.size(); ++i) {
@@ -221,9 +222,9 @@ class PumpTest : public testing::Test {
         stopAtStep = -1;
         stopPressed = false;
         StepCounter = 0;  // the expectations below are relative; far from wrapping around
-        InstallPumpMessages(RecordingPump);
+        isotopes::pumpInTests = RecordingPump;
     }
-    void TearDown() override { InstallPumpMessages(nullptr); }
+    void TearDown() override { isotopes::pumpInTests = nullptr; }
 };
 
 TEST_F(PumpTest, EveryStepThatIsAMultipleOf16Pumps) {
@@ -238,7 +239,7 @@ TEST_F(PumpTest, EveryStepThatIsAMultipleOf16Pumps) {
         }
     }
     EXPECT_EQ(pumpedAt, expected);
-    InstallPumpMessages(nullptr);
+    isotopes::pumpInTests = nullptr;
     const Outcome unpumped = RunFormula("Cl2Sn2", isotopes::Engine::Enumeration);
     EXPECT_EQ(unpumped.steps, outcome.steps);
     EXPECT_EQ(pumpedAt, expected);

@@ -24,6 +24,7 @@ using isotopes::Engine;
 using isotopes::Outcome;
 using isotopes::Peak;
 using isotopes::Settings;
+using reading::Formula;
 
 constexpr Settings SumsOnly{0.001, 0.0, false};
 constexpr Settings SumsOnlyExact{0.001, 0.0, true};
@@ -182,8 +183,8 @@ TEST(IsotopeRange, BromineAgainstTheBinomialInLogSpace) {
         SCOPED_TRACE(formula);
         const Outcome outcome = isotopes::RunFormula(formula.c_str());
         ASSERT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
-        const IsotopeRow& first = IsotopeTable[TokenTable[0].firstIsotope];
-        const IsotopeRow& second = IsotopeTable[TokenTable[0].firstIsotope + 1];
+        const IsotopeRow& first = IsotopeTable[Formula().TokenTable[0].firstIsotope];
+        const IsotopeRow& second = IsotopeTable[Formula().TokenTable[0].firstIsotope + 1];
         // Level j is one combination, j nuclei of the second isotope; a level is significant
         // when it reaches 1e-5 of the largest level so far, itself included.
         std::vector<double> logP;
@@ -251,7 +252,7 @@ struct LevelBounds {
 
 std::vector<LevelBounds> BoundsOfEveryLevel() {
     int32_t firstLevels = 1;  // the evaluations of levels 0 and 1
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : Formula().TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }
@@ -280,13 +281,13 @@ std::vector<LevelBounds> BoundsOfEveryLevel() {
     baseline::EvaluationTrace trace(evaluation);
     baseline::LevelTrace levelTrace(level);
     baseline::LiteralOptions options;
-    options.forceLevels = totalNuclei;
+    options.forceLevels = Formula().totalNuclei;
     options.trace = &trace;
     options.levelTrace = &levelTrace;
-    CountNuclei();
+    CountNuclei(Formula());
     baseline::ComputeAsWritten(
-        isotopes::SharedTables(), [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {},
-        options);
+        Formula(), isotopes::SharedTables(), [] { return false; }, [](int32_t, int32_t) {},
+        [](int32_t) {}, [] {}, options);
     return bounds;
 }
 
@@ -368,10 +369,10 @@ Outcome RunWithStop(const char* formula, Engine engine, const Settings& settings
     isotopes::KeepStepCounterInRange();
     stopStart = StepCounter;
     stopAfterStep = stepsIn;
-    InstallPumpMessages(PressStopOnce);
+    isotopes::pumpInTests = PressStopOnce;
     const Outcome outcome = isotopes::RunOnTable(
         isotopes::SharedTables(), [](const Outcome&) { return stopPressed; }, engine, settings);
-    InstallPumpMessages(nullptr);
+    isotopes::pumpInTests = nullptr;
     return outcome;
 }
 

@@ -25,6 +25,7 @@ namespace {
 using isotopes::Engine;
 using isotopes::Outcome;
 using isotopes::Peak;
+using reading::Formula;
 
 // The same peaks in the same order, percents to 1e-12 relative, the same intensities, levels
 // and steps.
@@ -91,7 +92,7 @@ TEST(IsotopeAsWritten, SameResultOnEverydayAndHeavyFormulas) {
 // An independent exact distribution: every nucleus convolved in, one after the other.
 std::map<int32_t, double> Convolution() {
     std::map<int32_t, double> distribution{{0, 1.0}};
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : Formula().TokenTable) {
         if (token.symbolIndex < 0) {
             break;
         }
@@ -150,7 +151,7 @@ TEST(IsotopeOracles, IsoSpecAgreesPeakByPeak) {
         ASSERT_TRUE(reading::ReadPlain(formula).ok());
         auto tables = isotopes::NewTables();
         const Outcome outcome = isotopes::RunOnTable(*tables);
-        const oracle::IsoSpecInput input;
+        const oracle::IsoSpecInput input(Formula());
         const std::map<int32_t, double> exact =
             oracle::ByNominalMass(oracle::IsoSpecEnvelope(input, 1.0 - 1e-13));
         ASSERT_LT(ExpectBelowExactByTheOmittedWeight(outcome, exact, 1e-12), 1e-9);
@@ -175,7 +176,7 @@ TEST(IsotopeOracles, IsoSpecBoundsWhatTheLevelStopLeavesOut) {
         ASSERT_TRUE(reading::ReadPlain(formula).ok());
         auto tables = isotopes::NewTables();
         const Outcome outcome = isotopes::RunOnTable(*tables);
-        const oracle::IsoSpecInput input;
+        const oracle::IsoSpecInput input(Formula());
         const std::map<int32_t, double> exact =
             oracle::ByNominalMass(oracle::IsoSpecEnvelope(input, 1.0 - 1e-10));
         EXPECT_LT(ExpectBelowExactByTheOmittedWeight(outcome, exact, 1e-10), 1e-5);

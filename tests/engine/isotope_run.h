@@ -76,12 +76,15 @@ inline std::unique_ptr<IsotopeTables> NewTables() {
     return std::make_unique<IsotopeTables>();
 }
 
+// What the window's message pump is in a test, called on every 16th step; none by default.
+inline void (*pumpInTests)() = nullptr;
+
 // Runs over the TokenTable as it stands; `stop` is asked, with what was recorded so far,
 // whenever the computation asks.
 template <typename Stop>
 Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::Fast,
                    const Settings& settings = {}) {
-    CountNuclei();
+    CountNuclei(reading::Formula());
     KeepStepCounterInRange();
     Outcome outcome;
     auto progress = [&](int32_t level, int32_t nuclei) {
@@ -89,6 +92,11 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     };
     auto finished = [&](int32_t peak) { outcome.finishedPeaks.push_back(peak); };
     auto stopRequested = [&] { return stop(static_cast<const Outcome&>(outcome)); };
+    auto pump = [] {
+        if (pumpInTests != nullptr) {
+            pumpInTests();
+        }
+    };
     if (tables.work.thresholdPercent != settings.thresholdPercent) {
         tables.work.thresholdPercent = settings.thresholdPercent;
     }
@@ -105,15 +113,16 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     const int32_t before = StepCounter;
     switch (engine) {
         case Engine::Fast:
-            outcome.run = ComputeIsotopeDistribution(tables, stopRequested, progress, finished);
+            outcome.run = ComputeIsotopeDistribution(reading::Formula(), tables, stopRequested,
+                                                     progress, finished, pump);
             break;
         case Engine::AsWritten:
-            outcome.run =
-                baseline::ComputeAsWritten(tables, stopRequested, progress, finished, options);
+            outcome.run = baseline::ComputeAsWritten(reading::Formula(), tables, stopRequested,
+                                                     progress, finished, pump, options);
             break;
         case Engine::Enumeration:
-            outcome.run =
-                ComputeIsotopeDistributionByEnumeration(tables, stopRequested, progress, finished);
+            outcome.run = ComputeIsotopeDistributionByEnumeration(
+                reading::Formula(), tables, stopRequested, progress, finished, pump);
             break;
     }
     outcome.steps = StepsBetween(before, StepCounter);

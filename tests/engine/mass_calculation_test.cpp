@@ -10,6 +10,7 @@
 namespace engine {
 namespace {
 
+using reading::Formula;
 using reading::ReadPlain;
 
 // Masses written out from the element table: H 1.00794, C 12.011, O 15.9994, Na 22.989768,
@@ -40,17 +41,17 @@ TEST(ComputeMolarMass, MolMassAndMassNumber) {
     for (const Case& c : cases) {
         ASSERT_TRUE(ReadPlain(c.formula).ok()) << c.formula;
         int32_t massNumber = -1;
-        EXPECT_DOUBLE_EQ(ComputeMolarMass(massNumber), c.molarMass) << c.formula;
+        EXPECT_DOUBLE_EQ(ComputeMolarMass(Formula(), massNumber), c.molarMass) << c.formula;
         EXPECT_EQ(massNumber, c.massNumber) << c.formula;
     }
 }
 
 TEST(ComputeMolarMass, SkipsFreeEntriesWhereverTheyStand) {
-    ClearTokenTable();
-    TokenTable[0] = FormulaToken{{}, 0, 2, 0, 2};     // H2
-    TokenTable[200] = FormulaToken{{}, 7, 1, 13, 3};  // O, after a gap of free entries
+    ClearTokenTable(Formula());
+    Formula().TokenTable[0] = FormulaToken{{}, 0, 2, 0, 2};     // H2
+    Formula().TokenTable[200] = FormulaToken{{}, 7, 1, 13, 3};  // O, after a gap of free entries
     int32_t massNumber = 0;
-    EXPECT_DOUBLE_EQ(ComputeMolarMass(massNumber), 2 * H + O);
+    EXPECT_DOUBLE_EQ(ComputeMolarMass(Formula(), massNumber), 2 * H + O);
     EXPECT_EQ(massNumber, 18);
 }
 
@@ -78,19 +79,20 @@ TEST(ComputeMassPercent, RowsOfThePositiveEntriesAddUpToAHundred) {
     for (const Case& c : cases) {
         ASSERT_TRUE(ReadPlain(c.formula).ok()) << c.formula;
         int32_t massNumber = 0;
-        const double molarMass = ComputeMolarMass(massNumber);
+        const double molarMass = ComputeMolarMass(Formula(), massNumber);
         std::string rows;
         double sum = 0.0;
         int row = 0;
-        for (int entry = 0; entry < TokenTableSize && TokenTable[entry].symbolIndex >= 0; ++entry) {
-            if (TokenTable[entry].count <= 0) {
+        for (int entry = 0; entry < TokenTableSize && Formula().TokenTable[entry].symbolIndex >= 0;
+             ++entry) {
+            if (Formula().TokenTable[entry].count <= 0) {
                 continue;
             }
-            const double percent =
-                ComputeMassPercent(entry, TokenTable[entry].symbolIndex, molarMass);
+            const double percent = ComputeMassPercent(
+                Formula(), entry, Formula().TokenTable[entry].symbolIndex, molarMass);
             EXPECT_NEAR(percent, c.percents[row++], 1e-9) << c.formula << " " << entry;
             sum += percent;
-            rows += (rows.empty() ? "" : " ") + std::string(TokenTable[entry].symbolText);
+            rows += (rows.empty() ? "" : " ") + std::string(Formula().TokenTable[entry].symbolText);
         }
         EXPECT_EQ(rows, c.rows);
         EXPECT_NEAR(sum, 100.0, 1e-9) << c.formula;
@@ -98,10 +100,11 @@ TEST(ComputeMassPercent, RowsOfThePositiveEntriesAddUpToAHundred) {
 }
 
 TEST(ComputeMassPercent, CopiesTheLongestSymbolWithItsTerminator) {
-    ClearTokenTable();
-    TokenTable[0] = FormulaToken{"xxxxxxx", 107, 1, 0, 0};
-    ComputeMassPercent(0, 107, 1.0);  // a group row has no mass: 0 percent, but a symbol
-    EXPECT_STREQ(TokenTable[0].symbolText, "Prop");
+    ClearTokenTable(Formula());
+    Formula().TokenTable[0] = FormulaToken{"xxxxxxx", 107, 1, 0, 0};
+    ComputeMassPercent(Formula(), 0, 107,
+                       1.0);  // a group row has no mass: 0 percent, but a symbol
+    EXPECT_STREQ(Formula().TokenTable[0].symbolText, "Prop");
 }
 
 TEST(CountNuclei, CountsAtomsOfElementsWithIsotopeData) {
@@ -121,17 +124,17 @@ TEST(CountNuclei, CountsAtomsOfElementsWithIsotopeData) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(ReadPlain(c.formula).ok()) << c.formula;
-        CountNuclei();
-        EXPECT_EQ(entryCount, c.entries) << c.formula;
-        EXPECT_EQ(totalNuclei, c.nuclei) << c.formula;
+        CountNuclei(Formula());
+        EXPECT_EQ(Formula().usedEntries, c.entries) << c.formula;
+        EXPECT_EQ(Formula().totalNuclei, c.nuclei) << c.formula;
     }
 }
 
 TEST(CountNuclei, AFullTableIsWalkedToItsLastEntry) {
     ASSERT_TRUE(ReadPlain(std::string(TokenTableSize, 'H').c_str()).ok());
-    CountNuclei();
-    EXPECT_EQ(entryCount, TokenTableSize);
-    EXPECT_EQ(totalNuclei, TokenTableSize);
+    CountNuclei(Formula());
+    EXPECT_EQ(Formula().usedEntries, TokenTableSize);
+    EXPECT_EQ(Formula().totalNuclei, TokenTableSize);
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 namespace engine {
 namespace {
 
+using reading::Formula;
+
 // Runs every reading step on each formula, the refused ones included, and returns how many
 // allocations happened meanwhile. The texts are prepared before counting starts.
 long AllocationsWhileReading(const char* const* formulas, int count) {
@@ -106,23 +108,25 @@ long AllocationsWhileReading(const char* const* formulas, int count) {
     const long before = allocations.load();
     for (int i = 0; i < count; ++i) {
         char* text = texts[i];
-        ClearTokenTable();
+        ClearTokenTable(Formula());
         if (CleanFormula(text) >= 0) {
             continue;
         }
         while (std::strchr(text, '.') != nullptr && SubstituteUserSymbol(text, "C6H5CH2") < 0) {
         }
-        if (TokenizeFormula(text) >= 0 || ExpandFormula(text) >= 0) {
+        if (TokenizeFormula(text, Formula()) >= 0 || ExpandFormula(text, Formula()) >= 0) {
             continue;
         }
         int32_t massNumber = 0;
-        const double molarMass = ComputeMolarMass(massNumber);
-        for (int entry = 0; entry < TokenTableSize && TokenTable[entry].symbolIndex >= 0; ++entry) {
-            if (TokenTable[entry].count > 0) {
-                ComputeMassPercent(entry, TokenTable[entry].symbolIndex, molarMass);
+        const double molarMass = ComputeMolarMass(Formula(), massNumber);
+        for (int entry = 0; entry < TokenTableSize && Formula().TokenTable[entry].symbolIndex >= 0;
+             ++entry) {
+            if (Formula().TokenTable[entry].count > 0) {
+                ComputeMassPercent(Formula(), entry, Formula().TokenTable[entry].symbolIndex,
+                                   molarMass);
             }
         }
-        CountNuclei();
+        CountNuclei(Formula());
     }
     return allocations.load() - before;
 }
@@ -155,10 +159,11 @@ TEST(NoAllocation, IsotopeComputationsAllocateNothing) {
     auto tables = std::make_unique<IsotopeTables>();
     for (const char* formula : {"Cl2Sn2", "C254H377N65O75S6", "C5000H9000", "Tc"}) {
         ASSERT_TRUE(reading::ReadPlain(formula).ok());
-        CountNuclei();
+        CountNuclei(Formula());
         const long before = allocations.load();
         const IsotopeRun run = ComputeIsotopeDistribution(
-            *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {});
+            Formula(), *tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {},
+            [] {});
         EXPECT_EQ(allocations.load() - before, 0) << formula;
         EXPECT_EQ(run.outcome, IsotopeOutcome::Finished) << formula;
     }

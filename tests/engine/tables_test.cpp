@@ -9,9 +9,12 @@
 #include "engine/group_table.h"
 #include "engine/isotope_table.h"
 #include "engine/token_table.h"
+#include "tests/engine/formula_reading.h"
 
 namespace engine {
 namespace {
+
+using reading::Formula;
 
 TEST(ElementTable, HoldsElementsThenGroupsWithTheirSymbols) {
     static_assert(ElementCount == 115 && FirstGroupRow == 105);
@@ -164,10 +167,10 @@ TEST(GroupTable, TosylSulfurHasOnlyItsThreeMostAbundantIsotopes) {
 }
 
 TEST(TokenTable, ClearMarksEveryEntryFree) {
-    TokenTable[0] = FormulaToken{"X", 3, 7, 1, 1};
-    TokenTable[TokenTableSize - 1] = FormulaToken{"Y", 4, 7, 1, 1};
-    ClearTokenTable();
-    for (const FormulaToken& token : TokenTable) {
+    Formula().TokenTable[0] = FormulaToken{"X", 3, 7, 1, 1};
+    Formula().TokenTable[TokenTableSize - 1] = FormulaToken{"Y", 4, 7, 1, 1};
+    ClearTokenTable(Formula());
+    for (const FormulaToken& token : Formula().TokenTable) {
         EXPECT_EQ(token.symbolIndex, -1);
         EXPECT_EQ(token.count, 0);
         EXPECT_STREQ(token.symbolText, "");

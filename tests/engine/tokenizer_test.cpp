@@ -8,14 +8,17 @@
 #include "engine/element_table.h"
 #include "engine/formula_text.h"
 #include "engine/token_table.h"
+#include "tests/engine/formula_reading.h"
 
 namespace engine {
 namespace {
 
+using reading::Formula;
+
 // "H(0,1,0,2)": every used entry as symbol(symbolIndex, count, firstIsotope, isotopeCount).
 std::string UsedEntries() {
     std::string text;
-    for (const FormulaToken& t : TokenTable) {
+    for (const FormulaToken& t : Formula().TokenTable) {
         if (t.symbolIndex < 0) {
             break;
         }
@@ -36,8 +39,8 @@ struct Tokenized {
 Tokenized Tokenize(const char* formula) {
     char text[MaxFormulaLength + 1] = {};
     std::snprintf(text, sizeof text, "%s", formula);
-    ClearTokenTable();
-    const int result = TokenizeFormula(text);
+    ClearTokenTable(Formula());
+    const int result = TokenizeFormula(text, Formula());
     return {result, text};
 }
 
@@ -107,10 +110,10 @@ TEST(TokenizeFormula, EverySymbolOfTheElementTableReadsAsItsRow) {
         const Tokenized t = Tokenize(ElementTable[row].symbol);
         EXPECT_EQ(t.result, -1) << ElementTable[row].symbol;
         EXPECT_EQ(t.text, "!") << ElementTable[row].symbol;
-        EXPECT_EQ(TokenTable[0].symbolIndex, row) << ElementTable[row].symbol;
-        EXPECT_EQ(TokenTable[0].firstIsotope, ElementTable[row].firstIsotope);
-        EXPECT_EQ(TokenTable[0].isotopeCount, ElementTable[row].isotopeCount);
-        EXPECT_EQ(TokenTable[1].symbolIndex, -1);
+        EXPECT_EQ(Formula().TokenTable[0].symbolIndex, row) << ElementTable[row].symbol;
+        EXPECT_EQ(Formula().TokenTable[0].firstIsotope, ElementTable[row].firstIsotope);
+        EXPECT_EQ(Formula().TokenTable[0].isotopeCount, ElementTable[row].isotopeCount);
+        EXPECT_EQ(Formula().TokenTable[1].symbolIndex, -1);
     }
 }
 
@@ -120,9 +123,9 @@ TEST(TokenizeFormula, LowerCaseFormsOfTheOneLetterElements) {
         const char upper[2] = {static_cast<char>(*c - 'a' + 'A'), '\0'};
         const char typed[2] = {*c, '\0'};
         ASSERT_EQ(Tokenize(upper).result, -1) << upper;
-        const int row = TokenTable[0].symbolIndex;
+        const int row = Formula().TokenTable[0].symbolIndex;
         EXPECT_EQ(Tokenize(typed).result, -1) << typed;
-        EXPECT_EQ(TokenTable[0].symbolIndex, row) << typed;
+        EXPECT_EQ(Formula().TokenTable[0].symbolIndex, row) << typed;
     }
 }
 
@@ -131,7 +134,7 @@ TEST(TokenizeFormula, TwoHundredFiftySixSymbolsFillTheWholeTable) {
     const Tokenized t = Tokenize(formula.c_str());
     EXPECT_EQ(t.result, -1);
     EXPECT_EQ(t.text, std::string(TokenTableSize, '!'));
-    for (const FormulaToken& token : TokenTable) {
+    for (const FormulaToken& token : Formula().TokenTable) {
         EXPECT_EQ(token.symbolIndex, 0);
     }
 }
@@ -140,8 +143,8 @@ TEST(TokenizeFormula, AMoreThanFullTableIsRefusedNotOverrun) {
     // Longer than any working text may be; the 257th symbol must not be written.
     char text[MaxFormulaLength + 8] = {};
     std::string(MaxFormulaLength + 1, 'O').copy(text, MaxFormulaLength + 1);
-    ClearTokenTable();
-    EXPECT_EQ(TokenizeFormula(text), TokenTableSize);
+    ClearTokenTable(Formula());
+    EXPECT_EQ(TokenizeFormula(text, Formula()), TokenTableSize);
 }
 
 }  // namespace

@@ -73,12 +73,13 @@ struct Program {
 
     // As the Calculate command leaves the view after an isotope calculation of `formula`.
     void CalculateIsotopes(std::string_view formula) {
-        const engine::FormulaReading reading =
-            engine::ReadFormula(formula, [](std::string_view) { return std::string(); });
+        const engine::FormulaReading reading = engine::ReadFormula(
+            *View().FormulaWorkTables(), formula, [](std::string_view) { return std::string(); });
         ASSERT_EQ(reading.outcome, engine::ReadOutcome::Read) << formula;
         const engine::ResultListing listing = engine::ListResults(
-            engine::CalcMode::IsotopeDistribution, reading.molarMass, *View().WorkTables(),
-            [] { return false; }, [](int32_t, int32_t) {}, [](const char*) {});
+            engine::CalcMode::IsotopeDistribution, reading.molarMass, *View().FormulaWorkTables(),
+            *View().WorkTables(), [] { return false; }, [](int32_t, int32_t) {}, [](const char*) {},
+            [] {});
         ASSERT_EQ(listing.outcome, engine::ListOutcome::Done) << formula;
         View().m_szResultFormula = reading.resultFormula;
         View().m_bIsotopePresent = true;

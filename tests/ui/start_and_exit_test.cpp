@@ -62,6 +62,7 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
          {view.m_bCanCalculate, view.m_bCanClear, view.m_bHistoryPresent, view.m_bResultsPresent,
           view.m_bIsotopePresent, view.m_bCalculating, view.m_bStopRequested})
         EXPECT_EQ(flag, 0);
+    EXPECT_NE(view.FormulaWorkTables(), nullptr);
     EXPECT_NE(view.WorkTables(), nullptr);
     // The result list's three columns, 20 average widths in all, set its scrollable width.
     const platform::TextMetrics& tm = view.m_resultList.Metrics();
@@ -74,6 +75,7 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
 
     EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_APP_EXIT));
     EXPECT_TRUE(frame.IsDestroyed());
+    EXPECT_EQ(view.FormulaWorkTables(), nullptr);
     EXPECT_EQ(view.WorkTables(), nullptr);
     EXPECT_EQ(program.App().ExitInstance(), 0);
 

@@ -1,0 +1,19 @@
+// The steps of a long computation, and the pump that every 16th of them calls so that the window
+// repaints and STOP can be pressed. The caller hands the pump in with each computation.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/function_ref.h"
+
+namespace engine {
+
+// Processes the window messages that wait; a caller without a window passes one that does nothing.
+using PumpHook = FunctionRef<void()>;
+
+// The program's one counter, never reset, so that the rhythm of pumping runs on from one
+// calculation into the next; the engine and the Calculate command both take steps.
+extern int32_t StepCounter;
+void TakeStep(PumpHook pump);
+
+}  // namespace engine
