@@ -537,13 +537,20 @@ int32_t NewOffsetsOfLevel(DiscoveryOrderWork& w, int32_t k, int32_t* offsets, in
         }
         seen |= reached.data[j];
     }
+    w.seenCount += count;
+    if (n == 1) {
+        // One new offset has no rival to be ordered against: its first combination is moot.
+        if (capacity > 0) {
+            offsets[0] = w.newOffsets[0];
+        }
+        return n;
+    }
     FirstCounts(w, k, n);
     for (int32_t i = 0; i < n; ++i) {
         w.keyStart[i] = i * (w.entryCount + k);
         w.byOrder[i] = i;
         FirstCombination(w, k, w.newOffsets[i], w.firstCount[i], w.keys + w.keyStart[i]);
     }
-    w.seenCount += count;
     std::sort(w.byOrder, w.byOrder + n, [&](int32_t a, int32_t b) {
         return EarlierKey(w.keys + w.keyStart[a], w.keys + w.keyStart[b], w.entryCount, k);
     });
