@@ -19,9 +19,9 @@
 
 #include "cli/answer.h"
 #include "cli/batch_input.h"
+#include "diagram/diagram_files.h"
 #include "engine/calculation_pipeline.h"
 #include "engine/row_order.h"
-#include "export/diagram_files.h"
 #include "files/file_replacement.h"
 #include "settings/profile.h"
 #include "settings/user_symbol_store.h"
@@ -56,7 +56,7 @@ constexpr std::string_view OptionsHelp =
     "line.\n";
 
 // The diagram's label metrics of a common screen, where "X" is 8 by 16 pixels.
-constexpr diagram::LabelMetrics FileLabelMetrics{.t = 4, .s = 8};
+constexpr diagram::LabelMetrics FileLabelMetrics{.halfWidth = 4, .halfHeight = 8};
 
 // Output leaves in blocks this large, and always before the program waits for input.
 constexpr std::size_t OutputBlock = 64 * 1024;

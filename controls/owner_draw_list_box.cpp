@@ -79,10 +79,6 @@ void COwnerDrawListBox::DrawItem(const platform::DrawItemRequest& request) {
         request.surface.DrawFocusRect(rect);
 }
 
-int COwnerDrawListBox::MeasureItem() const {
-    return m_itemHeight;
-}
-
 // The lists keep their own texts and find their own places for them.
 int COwnerDrawListBox::CompareItem(const char*, const char*) const {
     return 0;

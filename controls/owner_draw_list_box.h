@@ -35,7 +35,6 @@ class COwnerDrawListBox {
 
     // The owner-draw operations.
     virtual void DrawItem(const platform::DrawItemRequest& request);
-    virtual int MeasureItem() const;
     virtual int CompareItem(const char* a, const char* b) const;
     virtual void DeleteItem(int row);
 
@@ -81,7 +80,6 @@ class COwnerDrawListBox {
 
 // How a row's text is drawn in a rectangle: one line, centred vertically, "&" as itself,
 // clipped to the rectangle.
-inline constexpr unsigned kRowTextFormat =
-    platform::kDtSingleLine | platform::kDtVCenter | platform::kDtNoPrefix;
+inline constexpr unsigned kRowTextFormat = platform::kDtVCenter;
 
 }  // namespace controls

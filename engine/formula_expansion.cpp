@@ -278,6 +278,19 @@ bool MassNumberFits() {
     return true;
 }
 
+// A mass number beyond the counts' range is reported at the end of the formula.
+int CheckMassNumber(const char* text) {
+    return MassNumberFits() ? -1 : Length(text);
+}
+
+// Runs the steps in order until one finds a fault: its position, or -1 when none does.
+template <auto... Steps>
+int FirstFault(char* text) {
+    int error = -1;
+    static_cast<void>((((error = Steps(text)) < 0) && ...));
+    return error;
+}
+
 }  // namespace
 
 int CleanFormula(char* text) {
@@ -285,17 +298,7 @@ int CleanFormula(char* text) {
     if (Length(text) > MaxFormulaLength) {
         return MaxFormulaLength;
     }
-    int error = CheckBrackets(text);
-    if (error < 0) {
-        error = CheckCharacters(text);
-    }
-    if (error < 0) {
-        error = CheckPoints(text);
-    }
-    if (error < 0) {
-        error = CheckLetters(text);
-    }
-    return error;
+    return FirstFault<CheckBrackets, CheckCharacters, CheckPoints, CheckLetters>(text);
 }
 
 int SubstituteUserSymbol(char* text, const char* formula) {
@@ -382,20 +385,8 @@ int MergeTokens(const char* text) {
 }
 
 int ExpandFormula(char* text) {
-    int error = CheckMarkers(text);
-    if (error < 0) {
-        error = ApplyMultipliers(text);
-    }
-    if (error < 0) {
-        error = ExpandGroups(text);
-    }
-    if (error < 0) {
-        error = MergeTokens(text);
-    }
-    if (error < 0 && !MassNumberFits()) {
-        error = Length(text);
-    }
-    return error;
+    return FirstFault<CheckMarkers, ApplyMultipliers, ExpandGroups, MergeTokens, CheckMassNumber>(
+        text);
 }
 
 }  // namespace engine

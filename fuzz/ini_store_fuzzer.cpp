@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/profile/ini_document.h"
-#include "platform/profile/ini_file.h"
+#include "platform/ini/ini_document.h"
+#include "platform/ini/ini_file.h"
 
 namespace {
 
-using profile::IniDocument;
+using ini::IniDocument;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr int kMaxEdits = 8;
@@ -96,7 +96,7 @@ std::optional<std::string> HeaderName(std::string_view line) {
     if (line.ends_with('\r'))
         line.remove_suffix(1);
     std::string_view content = line;
-    if (content.size() > profile::kMaxLineBytes)
+    if (content.size() > ini::kMaxLineBytes)
         return Trim(content).starts_with('[') ? std::optional<std::string>("") : std::nullopt;
     std::size_t lead = 0;
     while (lead < content.size() && IsBlank(content[lead]))
@@ -224,8 +224,8 @@ class ScratchFolder {
 
 void WriteAndReadBack(const IniDocument& document) {
     static const ScratchFolder scratch;
-    profile::IniFile file(scratch.File());
-    const bool fits = document.Text().size() <= profile::kMaxFileBytes;
+    ini::IniFile file(scratch.File());
+    const bool fits = document.Text().size() <= ini::kMaxFileBytes;
     const bool written = file.Edit([&](IniDocument& onDisk) {
         onDisk = document;
         return true;

@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QEventLoop>
 #include <QIcon>
@@ -10,8 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/control_host_impl.h"
 #include "platform/frame_window_impl.h"
+#include "platform/qt_text.h"
 
 namespace platform {
 namespace {
@@ -103,6 +104,7 @@ struct Application::Impl {
     bool running = false;
     int pumpDepth = 0;
     std::function<void(Dialog&)> dialogShown;
+    std::unique_ptr<QActionGroup> shortcuts;
 };
 
 Application::Application() : m_impl(std::make_unique<Impl>()) {
@@ -114,6 +116,8 @@ Application::Application() : m_impl(std::make_unique<Impl>()) {
         QApplication::setStyle(new DottedFocusStyle);
     QApplication::setWindowIcon(detail::ProgramIcon());
     m_impl->prompts = MakeNativePrompts();
+    m_impl->shortcuts = std::make_unique<QActionGroup>(nullptr);
+    m_impl->shortcuts->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
 }
 
 Application::~Application() = default;
@@ -167,18 +171,22 @@ void Application::Quit(int exitCode) {
         QApplication::exit(exitCode);
 }
 
-bool Application::QuitRequested() const {
-    return m_impl->quitRequested;
-}
-
 void Application::PumpMessages() {
+    // Keys reach the controls untranslated meanwhile, so no shortcut starts a command in the
+    // middle of the computation that pumps.
+    m_impl->shortcuts->setEnabled(false);
     ++m_impl->pumpDepth;
     QApplication::processEvents(QEventLoop::AllEvents);
     --m_impl->pumpDepth;
+    m_impl->shortcuts->setEnabled(m_impl->pumpDepth == 0);
 }
 
-bool Application::IsPumping() const {
-    return m_impl->pumpDepth > 0;
+namespace detail {
+
+QActionGroup& PumpedOffShortcuts(Application& app) {
+    return *app.impl().shortcuts;
 }
+
+}  // namespace detail
 
 }  // namespace platform

@@ -40,15 +40,16 @@ class Application {
     int Run();
     // Ends the running message loop; before Run it only sets the code Run will return at once.
     void Quit(int exitCode);
-    bool QuitRequested() const;
 
     // Dispatches every waiting event without waiting for more; shortcuts are not translated
     // meanwhile.
     void PumpMessages();
-    bool IsPumping() const;
+
+    // The toolkit's side, for the rest of this layer.
+    struct Impl;
+    Impl& impl() const { return *m_impl; }
 
   private:
-    struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
 

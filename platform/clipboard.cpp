@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "platform/control_host_impl.h"
+#include "platform/qt_text.h"
 
 namespace platform {
 
@@ -14,16 +14,6 @@ bool SetClipboardText(std::string_view text) {
     clipboard->clear();
     clipboard->setText(ToQt(text));
     return true;
-}
-
-std::string GetClipboardText() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    return clipboard ? FromQt(clipboard->text()) : std::string();
-}
-
-void EmptyClipboard() {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
-        clipboard->clear();
 }
 
 }  // namespace platform

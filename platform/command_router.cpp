@@ -12,10 +12,6 @@ void CommandRouter::Remove(int id) {
     m_entries.erase(id);
 }
 
-bool CommandRouter::Handles(int id) const {
-    return m_entries.contains(id);
-}
-
 bool CommandRouter::IsEnabled(int id) const {
     auto it = m_entries.find(id);
     if (it == m_entries.end())

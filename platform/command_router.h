@@ -16,7 +16,6 @@ class CommandRouter {
     void Add(int id, Handler handler, Rule enabled = {});
     void Remove(int id);
 
-    bool Handles(int id) const;
     // A command that nobody handles counts as disabled, so its menu item is greyed.
     bool IsEnabled(int id) const;
     // Runs the handler only when the rule still allows it; says whether it ran.

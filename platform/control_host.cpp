@@ -1,12 +1,15 @@
 #include "platform/control_host.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -20,16 +23,10 @@
 
 #include "platform/control_host_impl.h"
 #include "platform/list_box_factory.h"
+#include "platform/surface_impl.h"
 
 namespace platform {
 namespace {
-
-int MulDiv(int value, int numerator, int denominator) {
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                         : (product - half) / denominator);
-}
 
 // Check boxes and radio buttons whose state only the program sets: a click reports itself but
 // leaves the mark alone.
@@ -64,6 +61,36 @@ class FocusWheelComboBox : public QComboBox {
     }
 };
 
+// The main window's shortcuts come before the keys of the focused control, as the window system
+// translates them in its message loop; the toolkit would let a text field claim the keys it has
+// a use of its own for (Ctrl+C, Ctrl+Ins, Ctrl+Del), so a field here claims none that a shortcut
+// of its window carries.
+class ShortcutsFirstLineEdit : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride &&
+            IsWindowShortcut(static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+
+  private:
+    bool IsWindowShortcut(const QKeyEvent* key) const {
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier,
+                                                   static_cast<Qt::Key>(key->key())));
+        for (const QAction* action : window()->actions()) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed))
+                return true;
+        }
+        return false;
+    }
+};
+
 Qt::Alignment StaticAlignment(unsigned style) {
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (style & kAlignRight)
@@ -91,7 +118,7 @@ QWidget* MakeBlackFrame(const ControlTemplate&, QWidget* parent) {
 }
 
 QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent) {
-    auto* edit = new QLineEdit(ToQt(c.text ? c.text : ""), parent);
+    auto* edit = new ShortcutsFirstLineEdit(ToQt(c.text ? c.text : ""), parent);
     edit->setReadOnly((c.style & kReadOnly) != 0);
     edit->setFrame((c.style & kBorder) != 0);
     return edit;
@@ -99,7 +126,7 @@ QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent) {
 
 QWidget* MakeCombo(const ControlTemplate&, QWidget* parent) {
     auto* combo = new FocusWheelComboBox(parent);
-    combo->setEditable(true);
+    combo->setLineEdit(new ShortcutsFirstLineEdit(combo));
     // The program keeps the list itself; Enter must not add the typed text to it.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
@@ -342,10 +369,6 @@ QWidget* ControlHost::Impl::FirstTabStop() const {
 ControlHost::ControlHost(std::unique_ptr<Impl> impl) : m_host(std::move(impl)) {}
 ControlHost::~ControlHost() = default;
 
-bool ControlHost::HasControl(int id) const {
-    return host().Control(id) != nullptr;
-}
-
 std::string ControlHost::GetText(int id, std::size_t maxLength) const {
     QString text;
     QWidget* w = host().Control(id);
@@ -393,19 +416,6 @@ void ControlHost::SetFocus(int id) {
         w->setFocus(Qt::OtherFocusReason);
 }
 
-int ControlHost::GetFocus() const {
-    if (!host().root)
-        return kNoControlId;
-    for (QWidget* w = host().root->window()->focusWidget(); w; w = w->parentWidget()) {
-        const QVariant id = w->property(kControlIdProperty);
-        if (id.isValid())
-            return id.toInt();
-        if (w == host().root)
-            break;
-    }
-    return kNoControlId;
-}
-
 void ControlHost::SetCheck(int id, bool checked) {
     if (auto* button = host().ControlAs<QAbstractButton>(id)) {
         button->setCheckable(true);
@@ -435,103 +445,39 @@ int ControlHost::GetCheckedRadioButton(int first, int last) const {
     return 0;
 }
 
-namespace {
+std::vector<std::string> ControlHost::GetComboList(int id) const {
+    std::vector<std::string> entries;
+    if (auto* combo = host().ControlAs<QComboBox>(id)) {
+        for (int i = 0; i < combo->count(); ++i)
+            entries.push_back(FromQt(combo->itemText(i)));
+    }
+    return entries;
+}
 
-// The window system's combo box keeps its field apart from its list; the toolkit's copies the
-// current entry into the field whenever the list changes, so the field is put back afterwards.
-template <typename Change>
-int KeepingField(QComboBox* combo, Change change) {
+void ControlHost::SetComboList(int id, std::span<const std::string> entries) {
+    auto* combo = host().ControlAs<QComboBox>(id);
     if (!combo)
-        return -1;
+        return;
+    // The window system's combo box keeps its field apart from its list; the toolkit's copies the
+    // current entry into the field whenever the list changes, so the field is put back afterwards.
     const QString field = combo->currentText();
-    const int result = change();
+    QStringList items;
+    for (const std::string& entry : entries)
+        items << ToQt(entry);
+    combo->clear();
+    combo->addItems(items);
     combo->setCurrentIndex(-1);
     combo->setEditText(field);
-    return result;
 }
 
-}  // namespace
-
-int ControlHost::ComboAddString(int id, std::string_view text) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    return KeepingField(combo, [&] {
-        combo->addItem(ToQt(text));
-        return combo->count() - 1;
-    });
-}
-
-int ControlHost::ComboInsertString(int id, int index, std::string_view text) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    if (combo && (index < -1 || index > combo->count()))
-        return -1;
-    return KeepingField(combo, [&] {
-        const int at = index < 0 ? combo->count() : index;
-        combo->insertItem(at, ToQt(text));
-        return at;
-    });
-}
-
-int ControlHost::ComboDeleteString(int id, int index) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    if (!combo || index < 0 || index >= combo->count())
-        return -1;
-    return KeepingField(combo, [&] {
-        combo->removeItem(index);
-        return combo->count();
-    });
-}
-
-int ControlHost::ComboFindStringExact(int id, int startAfter, std::string_view text) const {
+void ControlHost::SelectComboEntry(int id, int index) {
     auto* combo = host().ControlAs<QComboBox>(id);
     if (!combo)
-        return -1;
-    const int count = combo->count();
-    const QString wanted = ToQt(text);
-    const int start = (startAfter < 0 || startAfter >= count) ? 0 : startAfter + 1;
-    for (int step = 0; step < count; ++step) {
-        const int i = (start + step) % count;
-        if (combo->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
-int ControlHost::ComboSetCurSel(int id, int index) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    if (!combo)
-        return -1;
-    if (index < 0 || index >= combo->count()) {
-        combo->setCurrentIndex(-1);
+        return;
+    const bool inList = index >= 0 && index < combo->count();
+    combo->setCurrentIndex(inList ? index : -1);
+    if (!inList)
         combo->setEditText(QString());
-        return -1;
-    }
-    combo->setCurrentIndex(index);
-    return index;
-}
-
-int ControlHost::ComboGetCurSel(int id) const {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    return combo ? combo->currentIndex() : -1;
-}
-
-void ControlHost::ComboResetContent(int id) {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    KeepingField(combo, [&] {
-        combo->clear();
-        return 0;
-    });
-}
-
-int ControlHost::ComboGetCount(int id) const {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    return combo ? combo->count() : 0;
-}
-
-std::string ControlHost::ComboGetLBText(int id, int index) const {
-    auto* combo = host().ControlAs<QComboBox>(id);
-    if (!combo || index < 0 || index >= combo->count())
-        return {};
-    return FromQt(combo->itemText(index));
 }
 
 ListBox ControlHost::GetListBox(int id) const {
@@ -540,11 +486,6 @@ ListBox ControlHost::GetListBox(int id) const {
 
 void ControlHost::SetNotifyHandler(int id, Notification what, std::function<void()> handler) {
     host().handlers[{id, what}] = std::move(handler);
-}
-
-Rect ControlHost::MapDialogRect(const Rect& du) const {
-    const DialogUnits& u = host().units;
-    return Rect{u.X(du.left), u.Y(du.top), u.X(du.right), u.Y(du.bottom)};
 }
 
 Rect ControlHost::ControlRect(int id) const {

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dialog_template.h"
 #include "platform/list_box.h"
@@ -28,8 +30,6 @@ class ControlHost {
     ControlHost(const ControlHost&) = delete;
     ControlHost& operator=(const ControlHost&) = delete;
 
-    bool HasControl(int id) const;
-
     // At most maxLength characters of the control's text.
     std::string GetText(int id, std::size_t maxLength = 4095) const;
     void SetText(int id, std::string_view text);
@@ -37,9 +37,6 @@ class ControlHost {
     void Enable(int id, bool enable);
     bool IsEnabled(int id) const;
     void SetFocus(int id);
-    // The control of this window that has (or, once the window is active, gets) the keyboard
-    // focus; kNoControlId when none.
-    int GetFocus() const;
 
     void SetCheck(int id, bool checked);
     bool GetCheck(int id) const;
@@ -49,21 +46,13 @@ class ControlHost {
     // The checked radio button with an ID in first..last, or 0.
     int GetCheckedRadioButton(int first, int last) const;
 
-    // The list of a combo box. Changing the list never changes the text of its field; indices
-    // are 0-based, -1 means "none" or "at the end" as in the window system's messages.
-    int ComboAddString(int id, std::string_view text);
-    int ComboInsertString(int id, int index, std::string_view text);
-    // Returns the number of entries left, or -1 for a bad index.
-    int ComboDeleteString(int id, int index);
-    // Search for an entry equal to text, letter case ignored, beginning after startAfter (-1: from
-    // the top) and wrapping round; -1 when none.
-    int ComboFindStringExact(int id, int startAfter, std::string_view text) const;
-    // Selects the entry and shows it in the field; -1 clears the selection and the field.
-    int ComboSetCurSel(int id, int index);
-    int ComboGetCurSel(int id) const;
-    void ComboResetContent(int id);
-    int ComboGetCount(int id) const;
-    std::string ComboGetLBText(int id, int index) const;
+    // The list of a combo box, top to bottom. Changing the list never changes the text of its
+    // field, and leaves no entry selected.
+    std::vector<std::string> GetComboList(int id) const;
+    void SetComboList(int id, std::span<const std::string> entries);
+    // Selects the entry and shows it in the field; an index outside the list clears the
+    // selection and the field.
+    void SelectComboEntry(int id, int index);
 
     // The owner-drawn list box with that ID; an invalid handle when there is none.
     ListBox GetListBox(int id) const;
@@ -71,8 +60,6 @@ class ControlHost {
     // One handler per control and notification; a new one replaces the old.
     void SetNotifyHandler(int id, Notification what, std::function<void()> handler);
 
-    // Dialog units of this window's font to pixels, as the template's rectangles are converted.
-    Rect MapDialogRect(const Rect& dialogUnits) const;
     // The control's rectangle in pixels, relative to this window's client area.
     Rect ControlRect(int id) const;
     Size ClientSize() const;

@@ -14,16 +14,9 @@
 #include <vector>
 
 #include "platform/control_host.h"
+#include "platform/qt_text.h"
 
 namespace platform {
-
-inline QString ToQt(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-inline std::string FromQt(const QString& text) {
-    return text.toLatin1().toStdString();
-}
 
 // The font a template names, with the fonts of the original platform mapped to this desktop's.
 QFont DialogFont(const DialogTemplate& dialog);

@@ -1,5 +1,6 @@
 #include "platform/dialog.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QMainWindow>
@@ -156,6 +157,10 @@ int Dialog::DoModal() {
             m_modal->app->DialogShown(*this);
     });
     m_modal->widget->exec();
+    // As the window system gives the activation back to the owner of a modal dialog that ends,
+    // so that the owner's shortcuts work again at once.
+    if (m_modal->widget && m_modal->widget->parentWidget())
+        QApplication::setActiveWindow(m_modal->widget->parentWidget()->window());
     return m_modal->code;
 }
 
@@ -164,10 +169,6 @@ void Dialog::EndDialog(int code) {
     m_modal->code = code;
     if (m_modal->widget && m_modal->widget->isVisible())
         m_modal->widget->done(code);
-}
-
-bool Dialog::IsShown() const {
-    return m_modal->widget && m_modal->widget->isVisible();
 }
 
 void Dialog::SetInitHandler(std::function<void()> handler) {
@@ -186,10 +187,6 @@ Rect Dialog::GetWindowRect() const {
 
 Application* Dialog::App() const {
     return m_modal->app;
-}
-
-std::string Dialog::Caption() const {
-    return m_modal->widget ? FromQt(m_modal->widget->windowTitle()) : "";
 }
 
 void Dialog::SetPaintHandler(std::function<void(Surface&)> handler) {
@@ -237,15 +234,6 @@ Rect Dialog::GetScreenRect() const {
 void Dialog::SetClientSize(Size size) {
     if (m_modal->widget)
         m_modal->widget->setFixedSize(size.cx, size.cy);
-}
-
-Color Dialog::PixelAt(Point client) const {
-    if (!m_modal->widget)
-        return kBlack;
-    const QImage shown = m_modal->widget->grab().toImage();
-    if (!shown.valid(client.x, client.y))
-        return kBlack;
-    return FromQColor(QColor::fromRgb(shown.pixel(client.x, client.y)));
 }
 
 }  // namespace platform

@@ -25,7 +25,6 @@ class Dialog : public ControlHost {
     // (kIdCancel when the user closes it otherwise).
     int DoModal();
     void EndDialog(int code);
-    bool IsShown() const;
 
     // Before the dialog appears: fill the controls. When the handler gives a control the focus,
     // the control keeps it; otherwise the first tab stop gets it.
@@ -33,7 +32,6 @@ class Dialog : public ControlHost {
     // Once it is on the screen and taking input; tests drive the dialog from here.
     void SetShownHandler(std::function<void()> handler);
 
-    std::string Caption() const;
     // On the screen, decorations included.
     Rect GetWindowRect() const;
     // The application of the owner; null for a dialog without one.
@@ -53,8 +51,6 @@ class Dialog : public ControlHost {
     Rect GetScreenRect() const;
     // Keeps the position; the size stays fixed for the user.
     void SetClientSize(Size size);
-    // A pixel of the client area as the user sees it, controls included.
-    Color PixelAt(Point client) const;
 
   private:
     void InstallEndButtons();

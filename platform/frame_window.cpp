@@ -1,10 +1,10 @@
 #include "platform/frame_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,9 +16,9 @@
 #include <map>
 
 #include "platform/application.h"
-#include "platform/control_host_impl.h"
 #include "platform/form_view.h"
 #include "platform/frame_window_impl.h"
+#include "platform/qt_text.h"
 
 namespace platform {
 namespace {
@@ -36,255 +36,136 @@ class MenuBarStyle : public QProxyStyle {
 };
 
 constexpr const char* kRightJustifiedProperty = "valdronRightJustified";
+// The actions that carry the window's shortcuts, apart from those of the menu items.
+constexpr const char* kShortcutName = "valdronShortcut";
+
+Rect ToRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 class FrameWidget : public QMainWindow {
   public:
     explicit FrameWidget(FrameWindow::Impl& owner) : m_owner(owner) {}
 
   protected:
-    void closeEvent(QCloseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override {
+        // Destruction happens on our own terms, after the handlers have run.
+        event->ignore();
+        if (m_owner.closeEnabled)
+            m_owner.Destroy();
+    }
 
   private:
     FrameWindow::Impl& m_owner;
-};
-
-// Sees every key before the control it is meant for, as the window system's accelerator
-// translation in the message loop does.
-class AcceleratorFilter : public QObject {
-  public:
-    explicit AcceleratorFilter(FrameWindow::Impl& owner) : m_owner(owner) {}
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    FrameWindow::Impl& m_owner;
-};
-
-Rect ToRect(const QRect& r) {
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-unsigned ModifiersFromQt(Qt::KeyboardModifiers m) {
-    unsigned result = kModNone;
-    if (m & Qt::ShiftModifier)
-        result |= kModShift;
-    if (m & Qt::ControlModifier)
-        result |= kModCtrl;
-    if (m & Qt::AltModifier)
-        result |= kModAlt;
-    return result;
-}
-
-struct KeyPair {
-    int qt;
-    int vk;
-};
-
-constexpr KeyPair kKeyPairs[] = {
-    {Qt::Key_Backspace, kVkBack}, {Qt::Key_Tab, kVkTab},       {Qt::Key_Return, kVkReturn},
-    {Qt::Key_Enter, kVkReturn},   {Qt::Key_Escape, kVkEscape}, {Qt::Key_Space, kVkSpace},
-    {Qt::Key_Left, kVkLeft},      {Qt::Key_Up, kVkUp},         {Qt::Key_Right, kVkRight},
-    {Qt::Key_Down, kVkDown},      {Qt::Key_Insert, kVkInsert}, {Qt::Key_Delete, kVkDelete},
 };
 
 }  // namespace
 
-namespace detail {
-
-int VirtualKeyFromQt(int qtKey) {
-    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
-        return qtKey;
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
-        return kVkF1 + (qtKey - Qt::Key_F1);
-    for (const KeyPair& p : kKeyPairs) {
-        if (p.qt == qtKey)
-            return p.vk;
-    }
-    return 0;
+Qt::WindowFlags FrameWindow::Impl::Flags() const {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
+    if (maximizeBox)
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (closeEnabled)
+        flags |= Qt::WindowCloseButtonHint;
+    if (topmost)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
 }
 
-int QtKeyFromVirtual(int vk) {
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
-        return vk;
-    if (vk >= kVkF1 && vk <= kVkF12)
-        return Qt::Key_F1 + (vk - kVkF1);
-    for (const KeyPair& p : kKeyPairs) {
-        if (p.vk == vk)
-            return p.qt;
+void FrameWindow::Impl::ApplyFlags() {
+    const Qt::WindowFlags flags = Flags();
+    if (widget->windowFlags() == flags)
+        return;
+    QWindow* native = widget->windowHandle();
+    if (!native) {
+        widget->setWindowFlags(flags);
+        return;
     }
-    return Qt::Key_unknown;
+    // The widget's own way of changing its flags hides the window and lets the toolkit make a
+    // new native one, which unmaps and maps again; the hints of the window that is there change
+    // in place instead.
+    widget->overrideWindowFlags(flags);
+    native->setFlags(flags);
 }
 
-}  // namespace detail
+QSize FrameWindow::Impl::FrameMargins() const {
+    return widget->frameGeometry().size() - widget->geometry().size();
+}
 
-struct FrameWindow::Impl {
-    Application& app;
-    FrameWindow& self;
-    QPointer<FrameWidget> widget;
-    std::unique_ptr<AcceleratorFilter> filter;
-    CommandRouter commands;
-    std::vector<Accelerator> accelerators;
-    std::vector<QPointer<QMenu>> menus;      // the normal bar
-    std::vector<QPointer<QMenu>> temporary;  // the bar that stands in for it
-    QPointer<QAction> rightEnd;              // the separator before the right-justified menus
-    std::map<int, QPointer<QAction>> items;  // of the normal bar
-    std::map<int, bool> checks;
-    FormView* view = nullptr;
-    std::function<void()> onDestroy;
-    bool maximizeBox = true;
-    bool closeEnabled = true;
-    bool topmost = false;
-    bool destroyed = false;
-    bool lastChoiceRan = false;
+void FrameWindow::Impl::ApplyCheck(QAction* action, bool checked) {
+    // Only a marked item is checkable, so that unmarked items show no empty box.
+    action->setCheckable(checked);
+    action->setChecked(checked);
+}
 
-    Impl(Application& a, FrameWindow& s) : app(a), self(s) {}
-
-    // The window manager's hints follow these. Without the close button, a manager that reads
-    // the hint greys Close in the title bar and the window menu; closing is refused either way.
-    Qt::WindowFlags Flags() const {
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint;
-        if (maximizeBox)
-            flags |= Qt::WindowMaximizeButtonHint;
-        if (closeEnabled)
-            flags |= Qt::WindowCloseButtonHint;
-        if (topmost)
-            flags |= Qt::WindowStaysOnTopHint;
-        return flags;
+void FrameWindow::Impl::UpdateEnabling(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->data().isValid())
+            continue;
+        action->setEnabled(commands.IsEnabled(action->data().toInt()));
     }
+}
 
-    void ApplyFlags() {
-        const Qt::WindowFlags flags = Flags();
-        if (widget->windowFlags() == flags)
-            return;
-        QWindow* native = widget->windowHandle();
-        if (!native) {
-            widget->setWindowFlags(flags);
-            return;
+void FrameWindow::Impl::OnItemTriggered(QAction* action, int id) {
+    // The toolkit flips a checkable item by itself; the program alone sets the marks.
+    ApplyCheck(action, checks[id]);
+    lastChoiceRan = commands.Execute(id);
+}
+
+QMenu* FrameWindow::Impl::BuildPopup(const PopupMenu& popup) {
+    auto* menu = new QMenu(ToQt(popup.text), widget);
+    for (const MenuItem& item : popup.items) {
+        if (!item.text) {
+            menu->addSeparator();
+            continue;
         }
-        // The widget's own way of changing its flags hides the window and lets the toolkit make
-        // a new native one, which unmaps and maps again; the hints of the window that is there
-        // change in place instead.
-        widget->overrideWindowFlags(flags);
-        native->setFlags(flags);
-    }
-
-    QSize FrameMargins() const {
-        return widget->frameGeometry().size() - widget->geometry().size();
-    }
-
-    void ApplyCheck(QAction* action, bool checked) {
-        // Only a marked item is checkable, so that unmarked items show no empty box.
-        action->setCheckable(checked);
-        action->setChecked(checked);
-    }
-
-    void UpdateEnabling(QMenu* menu) {
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator() || !action->data().isValid())
-                continue;
-            action->setEnabled(commands.IsEnabled(action->data().toInt()));
-        }
-    }
-
-    void OnItemTriggered(QAction* action, int id) {
-        // The toolkit flips a checkable item by itself; the program alone sets the marks.
+        QAction* action = menu->addAction(ToQt(item.text));
+        action->setData(item.id);
+        const int id = item.id;
+        QObject::connect(action, &QAction::triggered, action,
+                         [this, action, id] { OnItemTriggered(action, id); });
+        items[id] = action;
         ApplyCheck(action, checks[id]);
-        lastChoiceRan = commands.Execute(id);
     }
-
-    QMenu* BuildPopup(const PopupMenu& popup) {
-        auto* menu = new QMenu(ToQt(popup.text), widget);
-        for (const MenuItem& item : popup.items) {
-            if (!item.text) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action = menu->addAction(ToQt(item.text));
-            action->setData(item.id);
-            const int id = item.id;
-            QObject::connect(action, &QAction::triggered, action,
-                             [this, action, id] { OnItemTriggered(action, id); });
-            items[id] = action;
-            ApplyCheck(action, checks[id]);
-        }
-        menu->menuAction()->setEnabled(!popup.grayed);
-        menu->setProperty(kRightJustifiedProperty, popup.rightJustified);
-        QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { UpdateEnabling(menu); });
-        return menu;
-    }
-
-    void ShowBar(const std::vector<QPointer<QMenu>>& bar) {
-        QMenuBar* menuBar = widget->menuBar();
-        for (QAction* action : menuBar->actions())
-            menuBar->removeAction(action);
-        bool atRightEnd = false;
-        for (const QPointer<QMenu>& menu : bar) {
-            if (!menu)
-                continue;
-            if (!atRightEnd && menu->property(kRightJustifiedProperty).toBool()) {
-                menuBar->addAction(rightEnd);
-                atRightEnd = true;
-            }
-            menuBar->addAction(menu->menuAction());
-        }
-    }
-
-    const std::vector<QPointer<QMenu>>& CurrentBar() const {
-        return temporary.empty() ? menus : temporary;
-    }
-
-    bool TranslateAccelerator(QKeyEvent* key) {
-        const int vk = detail::VirtualKeyFromQt(key->key());
-        const unsigned modifiers = ModifiersFromQt(key->modifiers());
-        for (const Accelerator& a : accelerators) {
-            if (a.key == vk && a.modifiers == modifiers) {
-                // The key is used up even when the command is disabled, as the window system's
-                // translation does: the focused control never sees it.
-                commands.Execute(a.command);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool Filter(QObject* watched, QEvent* event) {
-        if (event->type() != QEvent::KeyPress || destroyed || app.IsPumping())
-            return false;
-        auto* target = qobject_cast<QWidget*>(watched);
-        if (!target || target->window() != widget)
-            return false;
-        return TranslateAccelerator(static_cast<QKeyEvent*>(event));
-    }
-
-    void Destroy() {
-        if (destroyed)
-            return;
-        destroyed = true;
-        qApp->removeEventFilter(filter.get());
-        if (onDestroy)
-            onDestroy();
-        if (view)
-            view->RunDestroyHandler();
-        if (widget) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        app.Quit(0);
-    }
-};
-
-void FrameWidget::closeEvent(QCloseEvent* event) {
-    // Destruction happens on our own terms, after the handlers have run.
-    event->ignore();
-    if (m_owner.closeEnabled)
-        m_owner.Destroy();
+    menu->menuAction()->setEnabled(!popup.grayed);
+    menu->setProperty(kRightJustifiedProperty, popup.rightJustified);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [this, menu] { UpdateEnabling(menu); });
+    return menu;
 }
 
-bool AcceleratorFilter::eventFilter(QObject* watched, QEvent* event) {
-    return m_owner.Filter(watched, event);
+void FrameWindow::Impl::ShowBar(const std::vector<QPointer<QMenu>>& bar) {
+    QMenuBar* menuBar = widget->menuBar();
+    for (QAction* action : menuBar->actions())
+        menuBar->removeAction(action);
+    bool atRightEnd = false;
+    for (const QPointer<QMenu>& menu : bar) {
+        if (!menu)
+            continue;
+        if (!atRightEnd && menu->property(kRightJustifiedProperty).toBool()) {
+            menuBar->addAction(rightEnd);
+            atRightEnd = true;
+        }
+        menuBar->addAction(menu->menuAction());
+    }
 }
 
-FrameWindow::FrameWindow(Application& app) : m_impl(std::make_unique<Impl>(app, *this)) {
+void FrameWindow::Impl::Destroy() {
+    if (destroyed)
+        return;
+    destroyed = true;
+    if (onDestroy)
+        onDestroy();
+    if (view)
+        view->RunDestroyHandler();
+    if (widget) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    app.Quit(0);
+}
+
+FrameWindow::FrameWindow(Application& app) : m_impl(std::make_unique<Impl>(app)) {
     m_impl->widget = new FrameWidget(*m_impl);
     QMenuBar* menuBar = m_impl->widget->menuBar();
     menuBar->setNativeMenuBar(false);
@@ -294,12 +175,9 @@ FrameWindow::FrameWindow(Application& app) : m_impl(std::make_unique<Impl>(app, 
     m_impl->rightEnd = new QAction(menuBar);
     m_impl->rightEnd->setSeparator(true);
     m_impl->ApplyFlags();
-    m_impl->filter = std::make_unique<AcceleratorFilter>(*m_impl);
-    qApp->installEventFilter(m_impl->filter.get());
 }
 
 FrameWindow::~FrameWindow() {
-    qApp->removeEventFilter(m_impl->filter.get());
     delete m_impl->widget.data();
 }
 
@@ -310,26 +188,14 @@ Application& FrameWindow::App() const {
 void FrameWindow::SetTitle(std::string_view title) {
     m_impl->widget->setWindowTitle(ToQt(title));
 }
-std::string FrameWindow::Title() const {
-    return m_impl->widget ? FromQt(m_impl->widget->windowTitle()) : "";
-}
-
 void FrameWindow::SetMaximizeBox(bool present) {
     m_impl->maximizeBox = present;
     m_impl->ApplyFlags();
 }
 
-bool FrameWindow::HasMaximizeBox() const {
-    return m_impl->widget && (m_impl->widget->windowFlags() & Qt::WindowMaximizeButtonHint);
-}
-
 void FrameWindow::SetProgramIcon() {
     m_impl->widget->setWindowIcon(detail::ProgramIcon());
 }
-bool FrameWindow::HasIcon() const {
-    return m_impl->widget && !m_impl->widget->windowIcon().isNull();
-}
-
 void FrameWindow::SetMenu(MenuBar bar) {
     for (QPointer<QMenu>& menu : m_impl->menus)
         delete menu.data();
@@ -360,32 +226,6 @@ void FrameWindow::RestoreMenu() {
     m_impl->temporary.clear();
 }
 
-bool FrameWindow::IsMenuReplaced() const {
-    return !m_impl->temporary.empty();
-}
-
-std::vector<MenuTitle> FrameWindow::MenuTitles() const {
-    std::vector<MenuTitle> titles;
-    if (!m_impl->widget)
-        return titles;
-    QMenuBar* menuBar = m_impl->widget->menuBar();
-    for (QAction* action : menuBar->actions()) {
-        if (action->isSeparator())
-            continue;
-        titles.push_back(MenuTitle{FromQt(action->text()), action->isEnabled(),
-                                   ToRect(menuBar->actionGeometry(action))});
-    }
-    return titles;
-}
-
-MenuItemState FrameWindow::GetMenuItemState(int id) const {
-    auto it = m_impl->items.find(id);
-    if (it == m_impl->items.end() || !it->second)
-        return {};
-    QAction* action = it->second;
-    return MenuItemState{true, action->isEnabled(), m_impl->checks[id], FromQt(action->text())};
-}
-
 void FrameWindow::CheckMenuItem(int id, bool checked) {
     m_impl->checks[id] = checked;
     auto it = m_impl->items.find(id);
@@ -398,37 +238,26 @@ bool FrameWindow::IsMenuItemChecked(int id) const {
     return it != m_impl->checks.end() && it->second;
 }
 
-void FrameWindow::DropDownMenu(int index, bool show) {
-    const auto& bar = m_impl->CurrentBar();
-    if (index < 0 || index >= static_cast<int>(bar.size()) || !bar[index])
-        return;
-    QMenu* menu = bar[index];
-    if (show) {
-        m_impl->widget->menuBar()->setActiveAction(menu->menuAction());
-    } else {
-        m_impl->UpdateEnabling(menu);
-    }
-}
-
-bool FrameWindow::ChooseMenuItem(int id) {
-    auto it = m_impl->items.find(id);
-    if (it == m_impl->items.end() || !it->second || !it->second->isEnabled() || IsMenuReplaced())
-        return false;
-    m_impl->lastChoiceRan = false;
-    it->second->trigger();
-    return m_impl->lastChoiceRan;
-}
-
 void FrameWindow::SetAccelerators(std::span<const Accelerator> table) {
-    m_impl->accelerators.assign(table.begin(), table.end());
+    QMainWindow* widget = m_impl->widget;
+    for (QAction* old : widget->findChildren<QAction*>(kShortcutName, Qt::FindDirectChildrenOnly))
+        delete old;
+    for (const Accelerator& accelerator : table) {
+        auto* action = new QAction(widget);
+        action->setObjectName(kShortcutName);
+        action->setShortcuts(QKeySequence::listFromString(accelerator.keys));
+        // The key is used up even when the command is disabled, as the window system's
+        // translation does: the focused control never sees it.
+        const int id = accelerator.command;
+        QObject::connect(action, &QAction::triggered, action,
+                         [impl = m_impl.get(), id] { impl->commands.Execute(id); });
+        widget->addAction(action);
+        detail::PumpedOffShortcuts(m_impl->app).addAction(action);
+    }
 }
 
 CommandRouter& FrameWindow::Commands() {
     return m_impl->commands;
-}
-
-bool FrameWindow::ExecuteCommand(int id) {
-    return m_impl->commands.Execute(id);
 }
 
 void FrameWindow::PostCommand(int id) {
@@ -451,10 +280,6 @@ void FrameWindow::EnableClose(bool enable) {
     if (m_impl->widget)
         m_impl->ApplyFlags();
 }
-bool FrameWindow::IsCloseEnabled() const {
-    return m_impl->closeEnabled;
-}
-
 namespace {
 
 // How far a rectangle lies outside an area, in the larger of the two directions; 0 when they meet.
@@ -515,11 +340,6 @@ void FrameWindow::SetNormalRect(const Rect& rect) {
     m_impl->widget->move(position);
 }
 
-Rect FrameWindow::GetWorkArea() const {
-    QScreen* screen = m_impl->widget ? m_impl->widget->screen() : QGuiApplication::primaryScreen();
-    return screen ? ToRect(screen->availableGeometry()) : Rect{};
-}
-
 void FrameWindow::SetClientSize(Size size) {
     if (!m_impl->widget)
         return;
@@ -529,23 +349,10 @@ void FrameWindow::SetClientSize(Size size) {
     m_impl->widget->resize(size.cx, size.cy + barHeight);
 }
 
-Size FrameWindow::GetClientSize() const {
-    if (!m_impl->widget || !m_impl->widget->centralWidget())
-        return {};
-    QWidget* central = m_impl->widget->centralWidget();
-    return Size{central->width(), central->height()};
-}
-
 void FrameWindow::FixSize(Size windowSize) {
     if (!m_impl->widget)
         return;
     m_impl->widget->setFixedSize(QSize(windowSize.cx, windowSize.cy) - m_impl->FrameMargins());
-}
-
-void FrameWindow::Resize(Size windowSize) {
-    if (!m_impl->widget)
-        return;
-    m_impl->widget->resize(QSize(windowSize.cx, windowSize.cy) - m_impl->FrameMargins());
 }
 
 void FrameWindow::SetTopmost(bool topmost) {
@@ -555,10 +362,6 @@ void FrameWindow::SetTopmost(bool topmost) {
     m_impl->ApplyFlags();
     if (topmost)
         m_impl->widget->show();
-}
-
-bool FrameWindow::IsTopmost() const {
-    return m_impl->widget && (m_impl->widget->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 void FrameWindow::Show() {
@@ -572,27 +375,11 @@ void FrameWindow::Show() {
     m_impl->widget->activateWindow();
 }
 
-bool FrameWindow::IsVisible() const {
-    return m_impl->widget && m_impl->widget->isVisible();
-}
-
-void FrameWindow::Minimize() {
-    if (m_impl->widget)
-        m_impl->widget->showMinimized();
-}
-
-bool FrameWindow::IsMinimized() const {
-    return m_impl->widget && m_impl->widget->isMinimized();
-}
-
 void FrameWindow::Close() {
     if (m_impl->widget)
         m_impl->widget->close();
 }
 
-void FrameWindow::Destroy() {
-    m_impl->Destroy();
-}
 bool FrameWindow::IsDestroyed() const {
     return m_impl->destroyed;
 }

@@ -1,14 +1,62 @@
-// Platform-internal: what the form and the dialogs need of a frame window's widgets. Only
-// platform/ includes this header.
+// Platform-internal: the widgets behind a frame window, for the form, the dialogs and the test
+// support library. Only platform/ includes this header.
 #pragma once
 
-class QMainWindow;
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/command_router.h"
+#include "platform/frame_window.h"
+
+class QAction;
+class QActionGroup;
 class QIcon;
-class QWidget;
 
 namespace platform {
-class FrameWindow;
+
+class Application;
 class FormView;
+
+struct FrameWindow::Impl {
+    Application& app;
+    QPointer<QMainWindow> widget;
+    CommandRouter commands;
+    std::vector<QPointer<QMenu>> menus;      // the normal bar
+    std::vector<QPointer<QMenu>> temporary;  // the bar that stands in for it
+    QPointer<QAction> rightEnd;              // the separator before the right-justified menus
+    std::map<int, QPointer<QAction>> items;  // of the normal bar
+    std::map<int, bool> checks;
+    FormView* view = nullptr;
+    std::function<void()> onDestroy;
+    bool maximizeBox = true;
+    bool closeEnabled = true;
+    bool topmost = false;
+    bool destroyed = false;
+    bool lastChoiceRan = false;
+
+    explicit Impl(Application& a) : app(a) {}
+
+    // The window manager's hints follow these. Without the close button, a manager that reads
+    // the hint greys Close in the title bar and the window menu; closing is refused either way.
+    Qt::WindowFlags Flags() const;
+    void ApplyFlags();
+    QSize FrameMargins() const;
+    void ApplyCheck(QAction* action, bool checked);
+    // Enables or greys the items of the menu by their rules.
+    void UpdateEnabling(QMenu* menu);
+    void OnItemTriggered(QAction* action, int id);
+    QMenu* BuildPopup(const PopupMenu& popup);
+    void ShowBar(const std::vector<QPointer<QMenu>>& bar);
+    const std::vector<QPointer<QMenu>>& CurrentBar() const {
+        return temporary.empty() ? menus : temporary;
+    }
+    void Destroy();
+};
+
 }  // namespace platform
 
 namespace platform::detail {
@@ -18,9 +66,8 @@ QMainWindow* FrameWidgetOf(const FrameWindow& frame);
 void AttachView(FrameWindow& frame, FormView* view);
 void DetachView(FrameWindow& frame, FormView* view);
 
-// Key codes of the toolkit and the window system's virtual keys, both ways.
-int VirtualKeyFromQt(int qtKey);
-int QtKeyFromVirtual(int virtualKey);
+// The shortcuts of the application's windows, which are off while it pumps messages.
+QActionGroup& PumpedOffShortcuts(Application& app);
 
 // The picture of the program, compiled in.
 QIcon ProgramIcon();

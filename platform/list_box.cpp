@@ -1,9 +1,6 @@
 #include "platform/list_box.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QScrollBar>
 
 #include "platform/list_box_factory.h"
 #include "platform/list_box_widget.h"
@@ -12,10 +9,6 @@
 namespace platform {
 
 ListBox::ListBox(std::shared_ptr<Link> link) : m_link(std::move(link)) {}
-
-bool ListBox::IsValid() const {
-    return m_link && m_link->widget;
-}
 
 namespace {
 
@@ -62,44 +55,14 @@ int ListBox::SetCurSel(int index) {
     return w ? w->Select(index) : -1;
 }
 
-int ListBox::GetItemHeight() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->itemHeight() : -1;
-}
-
 void ListBox::SetItemHeight(int pixels) {
     if (ListBoxWidget* w = WidgetOf(m_link))
         w->SetItemHeight(pixels);
 }
 
-int ListBox::GetHorizontalExtent() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->extent() : -1;
-}
-
 void ListBox::SetHorizontalExtent(int pixels) {
     if (ListBoxWidget* w = WidgetOf(m_link))
         w->SetExtent(pixels);
-}
-
-int ListBox::GetTopIndex() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->TopIndex() : -1;
-}
-
-int ListBox::SetTopIndex(int index) {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->SetTopIndex(index) : -1;
-}
-
-int ListBox::GetScrollX() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->ScrollX() : -1;
-}
-
-Rect ListBox::GetItemRect(int index) const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->ItemRect(index) : Rect{};
 }
 
 void ListBox::SetDrawItemHandler(DrawItemHandler handler) {
@@ -116,100 +79,6 @@ void ListBox::SetDoubleClickHandler(ListNotifyHandler handler) {
     if (ListBoxWidget* w = WidgetOf(m_link))
         w->SetDoubleClickHandler(std::move(handler));
 }
-
-namespace {
-
-void SendMouse(ListBoxWidget* w, QEvent::Type type, Point client) {
-    QPointF local(client.x, client.y);
-    QMouseEvent event(type, local, w->viewport()->mapToGlobal(local), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(w->viewport(), &event);
-}
-
-constexpr int kQtKeys[] = {Qt::Key_Up,       Qt::Key_Down, Qt::Key_PageUp,
-                           Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
-
-}  // namespace
-
-void ListBox::ClickAt(Point client) {
-    ListBoxWidget* w = WidgetOf(m_link);
-    if (!w)
-        return;
-    SendMouse(w, QEvent::MouseButtonPress, client);
-    if (WidgetOf(m_link))
-        SendMouse(w, QEvent::MouseButtonRelease, client);
-}
-
-void ListBox::DoubleClickAt(Point client) {
-    ListBoxWidget* w = WidgetOf(m_link);
-    if (!w)
-        return;
-    ClickAt(client);
-    if (WidgetOf(m_link))
-        SendMouse(w, QEvent::MouseButtonDblClick, client);
-    if (WidgetOf(m_link))
-        SendMouse(w, QEvent::MouseButtonRelease, client);
-}
-
-void ListBox::PressKey(ListKey key) {
-    ListBoxWidget* w = WidgetOf(m_link);
-    if (!w)
-        return;
-    QKeyEvent event(QEvent::KeyPress, kQtKeys[static_cast<int>(key)], Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &event);
-}
-
-void ListBox::SetFocus() {
-    if (ListBoxWidget* w = WidgetOf(m_link))
-        w->setFocus(Qt::OtherFocusReason);
-}
-
-void ListBox::SetWindowFont(const FontDesc& font) {
-    if (ListBoxWidget* w = WidgetOf(m_link))
-        w->setFont(ToQFont(font, w->font()));
-}
-
-int ListBox::ClientWidth() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->viewport()->width() : -1;
-}
-
-int ListBox::ClientHeight() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    return w ? w->viewport()->height() : -1;
-}
-
-Point ListBox::ClientOrigin() const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    if (!w)
-        return {};
-    QPoint origin = w->viewport()->mapTo(w, QPoint(0, 0));
-    return {origin.x(), origin.y()};
-}
-
-void ListBox::RenderTo(Surface& target, Point at) const {
-    ListBoxWidget* w = WidgetOf(m_link);
-    if (!w)
-        return;
-    // Scroll bars shown or hidden by the last change are placed by a posted layout request.
-    QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
-    QPainter* painter = SurfaceAccess::Of(target).painter;
-    w->render(painter, QPoint(at.x, at.y));
-}
-
-struct StandaloneListBox::Window {
-    explicit Window(const ListBoxStyle& style) : widget(nullptr, style) {}
-    ListBoxWidget widget;
-};
-
-StandaloneListBox::StandaloneListBox(int width, int height, const ListBoxStyle& style)
-    : m_window(std::make_unique<Window>(style)), m_handle(m_window->widget.link()) {
-    m_window->widget.resize(width, height);
-    m_window->widget.show();
-}
-
-StandaloneListBox::~StandaloneListBox() = default;
 
 namespace detail {
 

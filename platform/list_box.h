@@ -36,9 +36,6 @@ struct ListBoxStyle {
     bool border = true;
 };
 
-// Keys the list reacts to, for driving it as a user would.
-enum class ListKey { Up, Down, PageUp, PageDown, Home, End };
-
 // A non-owning handle to a list window. It stays safe to use after the window is gone: every
 // operation then does nothing and answers -1 or the empty text.
 class ListBox {
@@ -46,8 +43,6 @@ class ListBox {
     struct Link;
     ListBox() = default;
     explicit ListBox(std::shared_ptr<Link> link);
-
-    bool IsValid() const;
 
     // index -1 appends; answers the row's index, or -1 for an index beyond the end.
     int InsertString(int index, std::string_view text);
@@ -62,58 +57,20 @@ class ListBox {
     // -1 removes the selection; answers the selected index, or -1. Never notifies the owner.
     int SetCurSel(int index);
 
-    int GetItemHeight() const;
     void SetItemHeight(int pixels);
     // The width in pixels that the horizontal scroll bar lets the user scroll over.
-    int GetHorizontalExtent() const;
     void SetHorizontalExtent(int pixels);
-    int GetTopIndex() const;
-    int SetTopIndex(int index);
-    int GetScrollX() const;
-    // The rectangle a draw request for this row carries; empty for a bad index.
-    Rect GetItemRect(int index) const;
 
     void SetDrawItemHandler(DrawItemHandler handler);
     // The user changed the selection (mouse or keys); not called for SetCurSel.
     void SetSelChangeHandler(ListNotifyHandler handler);
     void SetDoubleClickHandler(ListNotifyHandler handler);
 
-    // Input as the user gives it: a click at a point of the client area, a key with the list
-    // focused. For tests and scripted use.
-    void ClickAt(Point client);
-    void DoubleClickAt(Point client);
-    void PressKey(ListKey key);
-    void SetFocus();
-
-    // The font the window paints its rows in; template code gives it the dialog's font.
-    void SetWindowFont(const FontDesc& font);
-
-    int ClientWidth() const;
-    int ClientHeight() const;
-    // Where the client area lies inside the window (inside its border).
-    Point ClientOrigin() const;
-    // Paints the window as the screen shows it, border and scroll bars included, with its top
-    // left corner at `at`.
-    void RenderTo(Surface& target, Point at) const;
+    // The window behind the handle, for the rest of this layer.
+    const std::shared_ptr<Link>& link() const { return m_link; }
 
   private:
     std::shared_ptr<Link> m_link;
-};
-
-// A list in a top-level window of its own, for tests and tools; owns the window.
-class StandaloneListBox {
-  public:
-    StandaloneListBox(int width, int height, const ListBoxStyle& style = {});
-    ~StandaloneListBox();
-    StandaloneListBox(const StandaloneListBox&) = delete;
-    StandaloneListBox& operator=(const StandaloneListBox&) = delete;
-
-    ListBox Handle() const { return m_handle; }
-
-  private:
-    struct Window;
-    std::unique_ptr<Window> m_window;
-    ListBox m_handle;
 };
 
 }  // namespace platform

@@ -102,13 +102,6 @@ int ListBoxWidget::TopIndex() const {
     return verticalScrollBar()->value();
 }
 
-int ListBoxWidget::SetTopIndex(int index) {
-    if (index < 0 || index >= static_cast<int>(m_rows.size()))
-        return -1;
-    verticalScrollBar()->setValue(index);
-    return TopIndex();
-}
-
 int ListBoxWidget::ScrollX() const {
     return m_style.horizontalScroll ? horizontalScrollBar()->value() : 0;
 }
@@ -256,7 +249,7 @@ void ListBoxWidget::DrawDefault(const DrawItemRequest& request) {
     s.SetBkMode(BkMode::Transparent);
     Rect text = request.rect;
     text.left += 2;
-    s.DrawText(m_rows[request.row], text, kDtLeft | kDtVCenter | kDtSingleLine | kDtNoPrefix);
+    s.DrawText(m_rows[request.row], text, kDtLeft | kDtVCenter);
     if (request.focused)
         s.DrawFocusRect(request.rect);
 }

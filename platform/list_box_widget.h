@@ -34,7 +34,6 @@ class ListBoxWidget : public QAbstractScrollArea {
     int extent() const { return m_extent; }
     void SetExtent(int pixels);
     int TopIndex() const;
-    int SetTopIndex(int index);
     int ScrollX() const;
     Rect ItemRect(int row) const;
     void SetDrawHandler(DrawItemHandler handler) { m_draw = std::move(handler); }

@@ -1,5 +1,5 @@
-// Menus as data: a bar of drop-down menus, each a table of items. In item texts "&" marks the
-// access key and the part after "\t" is the shortcut text shown at the right.
+// Menus and keyboard shortcuts as data: a bar of drop-down menus, each a table of items. In item
+// texts "&" marks the access key and the part after "\t" is the shortcut text shown at the right.
 #pragma once
 
 #include <span>
@@ -22,5 +22,12 @@ struct PopupMenu {
 using MenuBar = std::span<const PopupMenu>;
 
 inline constexpr MenuItem kMenuSeparator{nullptr, 0};
+
+// A shortcut: the keys as menus write them ("Ctrl+Del", "Shift+F10"), several separated by "; ",
+// and the command they give.
+struct Accelerator {
+    const char* keys;
+    int command;
+};
 
 }  // namespace platform

@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "platform/control_host_impl.h"
 #include "platform/frame_window_impl.h"
+#include "platform/qt_text.h"
 
 namespace platform {
 namespace {

@@ -13,11 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/qt_text.h"
 #include "platform/surface_impl.h"
 
 namespace platform {
-
-namespace {
 
 // a * b / c rounded to the nearest integer, halves away from zero, as GDI scales coordinates.
 int MulDiv(int a, int b, int c) {
@@ -33,9 +32,7 @@ int MulDiv(int a, int b, int c) {
     return static_cast<int>(num >= 0 ? (num + half) / den : -((-num + half) / den));
 }
 
-QString Latin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+namespace {
 
 QRect DeviceRect(const Surface& s, const Rect& r) {
     Point a = s.LogicalToDevice({r.left, r.top});
@@ -126,7 +123,7 @@ Color FromQColor(const QColor& c) {
 
 QFont ToQFont(const FontDesc& desc, QFont font) {
     if (!desc.face.empty())
-        font.setFamily(QString::fromLatin1(desc.face.c_str()));
+        font.setFamily(ToQt(desc.face));
     if (desc.height > 0)
         font.setPixelSize(desc.height);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(desc.weight, 100, 900)));
@@ -222,7 +219,7 @@ TextAlign Surface::SetTextAlign(TextAlign align) {
 void Surface::TextOut(int x, int y, std::string_view text) {
     QPainter& p = *m_impl->painter;
     QFontMetrics fm(p.font(), p.device());
-    QString s = Latin1(text);
+    QString s = ToQt(text);
     Point at = LogicalToDevice({x, y});
     int width = fm.horizontalAdvance(s);
     static constexpr int kShift[] = {0, 1, 2};  // left, centre, right: how many halves to move left
@@ -245,7 +242,7 @@ void Surface::TextOut(int x, int y, std::string_view text) {
 Size Surface::GetTextExtent(std::string_view text) const {
     QPainter& p = *m_impl->painter;
     QFontMetrics fm(p.font(), p.device());
-    return DeviceToLogicalSize({fm.horizontalAdvance(Latin1(text)), fm.height()});
+    return DeviceToLogicalSize({fm.horizontalAdvance(ToQt(text)), fm.height()});
 }
 
 void Surface::DrawText(std::string_view text, const Rect& rect, unsigned format) {
@@ -256,7 +253,7 @@ void Surface::DrawText(std::string_view text, const Rect& rect, unsigned format)
              : (format & kDtCenter) ? Qt::AlignHCenter
                                     : Qt::AlignLeft;
     flags |= (format & kDtVCenter) ? Qt::AlignVCenter : Qt::AlignTop;
-    QString s = Latin1(text);
+    QString s = ToQt(text);
     p.save();
     if (!(format & kDtNoClip))
         p.setClipRect(box, Qt::IntersectClip);
@@ -360,17 +357,6 @@ int ImageSurface::Width() const {
 }
 int ImageSurface::Height() const {
     return impl().image->height();
-}
-
-Color ImageSurface::PixelAt(int x, int y) const {
-    const QImage& image = *impl().image;
-    if (!image.valid(x, y))
-        return kBlack;
-    return FromQColor(QColor::fromRgb(image.pixel(x, y)));
-}
-
-bool ImageSurface::SavePng(const std::string& path) const {
-    return impl().image->save(QString::fromStdString(path), "PNG");
 }
 
 }  // namespace platform

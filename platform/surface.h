@@ -93,15 +93,14 @@ struct TextAlign {
     friend bool operator==(const TextAlign&, const TextAlign&) = default;
 };
 
-// Formats of DrawText. Text is always drawn as a single line; "&" never marks a prefix.
+// Formats of DrawText. Text is always drawn as a single line, and "&" is a character like any
+// other, as the toolkit's painter draws it.
 enum DrawTextFormat : unsigned {
     kDtLeft = 0x0,
     kDtCenter = 0x1,
     kDtRight = 0x2,
     kDtVCenter = 0x4,
-    kDtSingleLine = 0x20,
     kDtNoClip = 0x100,  // without it the text is clipped to the rectangle
-    kDtNoPrefix = 0x800,
 };
 
 class Surface {
@@ -162,9 +161,6 @@ class ImageSurface : public Surface {
 
     int Width() const;
     int Height() const;
-    // Ends pending painting first, so the pixels are those drawn so far.
-    Color PixelAt(int x, int y) const;
-    bool SavePng(const std::string& path) const;
 };
 
 }  // namespace platform

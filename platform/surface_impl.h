@@ -39,6 +39,10 @@ struct SurfaceAccess {
     static Surface::Impl& Of(const Surface& surface) { return *surface.m_impl; }
 };
 
+// a * b / c rounded to the nearest integer, halves away from zero, as the window system scales
+// coordinates and dialog units; 0 when c is 0.
+int MulDiv(int a, int b, int c);
+
 QColor ToQColor(Color color);
 // The described font, with what the description leaves open taken from `base`.
 QFont ToQFont(const FontDesc& desc, QFont base);

@@ -84,14 +84,14 @@ bool Profile::WriteProfileString(std::string_view section, std::string_view key,
                                  std::string_view value) {
     return WriteOrHold(
         [section = std::string(section), key = std::string(key), value = std::string(value)](
-            profile::IniDocument& document) { document.Set(section, key, value); },
-        [&](profile::IniDocument& document) { return document.Set(section, key, value); });
+            ini::IniDocument& document) { document.Set(section, key, value); },
+        [&](ini::IniDocument& document) { return document.Set(section, key, value); });
 }
 
 bool Profile::RemoveProfileSection(std::string_view section) {
     return WriteOrHold([section = std::string(section)](
-                           profile::IniDocument& document) { document.RemoveSection(section); },
-                       [&](profile::IniDocument& document) {
+                           ini::IniDocument& document) { document.RemoveSection(section); },
+                       [&](ini::IniDocument& document) {
                            document.RemoveSection(section);
                            return true;
                        });
@@ -99,7 +99,7 @@ bool Profile::RemoveProfileSection(std::string_view section) {
 
 // A refused key or value changes nothing in the document, held or not, so holding a write
 // gives the same file as making it.
-bool Profile::WriteOrHold(HeldWrite write, const std::function<bool(profile::IniDocument&)>& now) {
+bool Profile::WriteOrHold(HeldWrite write, const std::function<bool(ini::IniDocument&)>& now) {
     if (batch_) {
         batch_->push_back(std::move(write));
         return true;
@@ -107,26 +107,26 @@ bool Profile::WriteOrHold(HeldWrite write, const std::function<bool(profile::Ini
     return file_.Edit(now);
 }
 
-std::shared_ptr<const profile::IniDocument> Profile::Snapshot() const {
-    std::shared_ptr<const profile::IniDocument> current = file_.Current();
+std::shared_ptr<const ini::IniDocument> Profile::Snapshot() const {
+    std::shared_ptr<const ini::IniDocument> current = file_.Current();
     if (!batch_ || batch_->empty())
         return current;
-    auto held = std::make_shared<profile::IniDocument>(*current);
+    auto held = std::make_shared<ini::IniDocument>(*current);
     for (const HeldWrite& write : *batch_)
         write(*held);
     return held;
 }
 
-bool Profile::Edit(const std::function<bool(profile::IniDocument&)>& change) {
+bool Profile::Edit(const std::function<bool(ini::IniDocument&)>& change) {
     if (!batch_ || batch_->empty())
         return file_.Edit(change);
     std::vector<HeldWrite> held = std::exchange(*batch_, {});
     bool accepted = false;
-    const bool stored = file_.Edit([&](profile::IniDocument& document) {
+    const bool stored = file_.Edit([&](ini::IniDocument& document) {
         for (const HeldWrite& write : held)
             write(document);
         // The held writes are stored even when the change itself writes nothing.
-        profile::IniDocument changed = document;
+        ini::IniDocument changed = document;
         accepted = change(changed);
         if (accepted)
             document = std::move(changed);
@@ -147,7 +147,7 @@ bool Profile::EndBatch() {
     batch_.reset();
     if (held.empty())
         return true;
-    return file_.Edit([&](profile::IniDocument& document) {
+    return file_.Edit([&](ini::IniDocument& document) {
         for (const HeldWrite& write : held)
             write(document);
         return true;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/profile/ini_document.h"
-#include "platform/profile/ini_file.h"
+#include "platform/ini/ini_document.h"
+#include "platform/ini/ini_file.h"
 
 namespace settings {
 
@@ -33,11 +33,11 @@ class Profile {  // the profile file at one path; every call sees the file as it
     bool RemoveProfileSection(std::string_view section);
 
     // One reading of the whole file, for a caller that looks at many keys together.
-    std::shared_ptr<const profile::IniDocument> Snapshot() const;
+    std::shared_ptr<const ini::IniDocument> Snapshot() const;
     // Reads, changes and replaces the file under its lock in one step, so that a change that
     // depends on what was read cannot collide with a second running copy of the program.
     // Writes held by a batch go first, in the same step.
-    bool Edit(const std::function<bool(profile::IniDocument&)>& change);
+    bool Edit(const std::function<bool(ini::IniDocument&)>& change);
 
     // From here on the writes and section removals are held, and EndBatch makes them one
     // replacement of the file under one lock: the file ends exactly as it would after each on
@@ -50,11 +50,11 @@ class Profile {  // the profile file at one path; every call sees the file as it
     const std::optional<files::Failure>& LastWriteFailure() const { return file_.LastFailure(); }
 
   private:
-    using HeldWrite = std::function<void(profile::IniDocument&)>;
+    using HeldWrite = std::function<void(ini::IniDocument&)>;
 
-    bool WriteOrHold(HeldWrite write, const std::function<bool(profile::IniDocument&)>& now);
+    bool WriteOrHold(HeldWrite write, const std::function<bool(ini::IniDocument&)>& now);
 
-    profile::IniFile file_;
+    ini::IniFile file_;
     std::optional<std::vector<HeldWrite>> batch_;
 };
 

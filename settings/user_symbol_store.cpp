@@ -6,7 +6,7 @@
 namespace settings {
 namespace {
 
-using profile::IniDocument;
+using ini::IniDocument;
 
 std::string NameKey(int slot) {
     return std::to_string(slot);

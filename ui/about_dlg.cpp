@@ -5,27 +5,24 @@
 namespace ui {
 namespace {
 
-using platform::ControlKind;
-using platform::kNoControlId;
-namespace s = platform;
+// The names of the templates: ControlKind, the control styles, kNoControlId and the button IDs.
+using namespace platform;
 
 constexpr platform::ControlTemplate kControls[] = {
-    {kNoControlId, ControlKind::Static, "V A L D R O N 3 2   v1.60", s::kAlignCenter, 32, 7, 115,
-     8},
+    {kNoControlId, ControlKind::Static, "V A L D R O N 3 2   v1.60", kAlignCenter, 32, 7, 115, 8},
     // The caption names the pictures; Enter presses it, as the only button of the box.
-    {IDC_ABOUT_PICTURE, ControlKind::PushButton, "VD32",
-     s::kTabStop | s::kDefaultButton | s::kOwnerDraw, 151, 4, 14, 16},
-    {kNoControlId, ControlKind::BlackFrame, "", s::kStyleNone, 5, 27, 170, 83},
-    {kNoControlId, ControlKind::Static, "Copyright (C) 2026 The VALDRON Authors", s::kAlignCenter,
-     10, 47, 160, 8},
-    {kNoControlId, ControlKind::Static, "[VERSION FOR 32BIT-WINDOWS]", s::kAlignCenter, 9, 59, 160,
-     8},
-    {kNoControlId, ControlKind::Static, "-->  program to calculate mol masses  <--",
-     s::kAlignCenter, 9, 70, 160, 8},
+    {IDC_ABOUT_PICTURE, ControlKind::PushButton, "VD32", kTabStop | kDefaultButton | kOwnerDraw,
+     151, 4, 14, 16},
+    {kNoControlId, ControlKind::BlackFrame, "", kStyleNone, 5, 27, 170, 83},
+    {kNoControlId, ControlKind::Static, "Copyright (C) 2026 The VALDRON Authors", kAlignCenter, 10,
+     47, 160, 8},
+    {kNoControlId, ControlKind::Static, "[VERSION FOR 32BIT-WINDOWS]", kAlignCenter, 9, 59, 160, 8},
+    {kNoControlId, ControlKind::Static, "-->  program to calculate mol masses  <--", kAlignCenter,
+     9, 70, 160, 8},
     {kNoControlId, ControlKind::Static, "Comments, wishes and bug reports are welcome",
-     s::kAlignCenter, 10, 87, 160, 8},
-    {kNoControlId, ControlKind::Static, "through the VALDRON issue tracker.", s::kAlignCenter, 9,
-     99, 160, 8},
+     kAlignCenter, 10, 87, 160, 8},
+    {kNoControlId, ControlKind::Static, "through the VALDRON issue tracker.", kAlignCenter, 9, 99,
+     160, 8},
 };
 
 constexpr platform::DialogTemplate kAboutBox{

@@ -1,7 +1,11 @@
 // The Calculate Formula command: one calculation from the formula field to the mass field and
 // the result list, with the window locked and the Display button standing in as STOP.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/calculation_pipeline.h"
 #include "ui/main_frame.h"
@@ -42,19 +46,24 @@ class PumpInstallation {
     PumpInstallation& operator=(const PumpInstallation&) = delete;
 };
 
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
 }  // namespace
 
 void CVdView::OnCalculate() {
     platform::FormView& form = *m_form;
     platform::Application& app = m_app.Platform();
 
-    m_bCalculating = 1;
+    m_bCalculating = true;
     form.SetText(IDC_MASS, "");
     form.SetText(IDC_PROGRESS, "");
     m_resultList.ResetContent();
-    m_bResultsPresent = 0;
-    m_bStopRequested = 0;
-    m_bIsotopePresent = 0;
+    m_bResultsPresent = false;
+    m_bStopRequested = false;
+    m_bIsotopePresent = false;
     m_szFormula = form.GetText(IDC_FORMULA, kMaxFormulaText);
     LockInterface();
 
@@ -68,17 +77,14 @@ void CVdView::OnCalculate() {
         app.MessageBox(engine::FailureMessage(reading));
     } else {
         m_dMass = reading.molarMass;
-        const engine::CalcMode mode =
-            form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE
-                ? engine::CalcMode::IsotopeDistribution
-                : engine::CalcMode::MassPercent;
+        const engine::CalcMode mode = SelectedCalcMode();
         // Shown at once, while an isotope distribution may still take a while.
         form.SetText(IDC_MASS, engine::FormatMass(mode, form.GetCheck(IDC_EXACT), reading.molarMass,
                                                   reading.massNumber));
 
         const PumpInstallation pump(app);
         const engine::ResultListing listing = engine::ListResults(
-            mode, reading.molarMass, *m_pIsotopeTables, [this] { return m_bStopRequested != 0; },
+            mode, reading.molarMass, *m_pIsotopeTables, [this] { return m_bStopRequested; },
             [&form](int32_t level, int32_t nuclei) {
                 char text[32];
                 std::snprintf(text, sizeof text, "%d / %d", static_cast<int>(level),
@@ -90,20 +96,20 @@ void CVdView::OnCalculate() {
         if (mode == engine::CalcMode::MassPercent)
             form.Enable(IDC_DISPLAY, false);
         else if (listing.finishingRan)
-            m_bIsotopePresent = 1;
+            m_bIsotopePresent = true;
         if (listing.outcome != engine::ListOutcome::Done) {
             form.Enable(IDC_DISPLAY, false);
             app.MessageBox(engine::FailureMessage(listing.outcome));
         }
         ApplyHistoryRule(m_szFormula);
-        m_bHistoryPresent = 1;
-        m_bCanClear = 1;
-        m_bResultsPresent = 1;
+        m_bHistoryPresent = true;
+        m_bCanClear = true;
+        m_bResultsPresent = true;
     }
 
     UnlockInterface();
-    m_bStopRequested = 0;
-    m_bCalculating = 0;
+    m_bStopRequested = false;
+    m_bCalculating = false;
     form.SetFocus(IDC_FORMULA);
 }
 
@@ -130,17 +136,21 @@ void CVdView::UnlockInterface() {
 }
 
 void CVdView::ApplyHistoryRule(const std::string& formula) {
-    platform::FormView& form = *m_form;
-    const int found = form.ComboFindStringExact(IDC_FORMULA, -1, formula);
-    if (found >= 0) {
-        form.ComboDeleteString(IDC_FORMULA, found);
-        form.ComboInsertString(IDC_FORMULA, 0, formula);
-        form.ComboSetCurSel(IDC_FORMULA, 0);
-        return;
-    }
-    if (form.ComboGetCount(IDC_FORMULA) >= kHistoryEntries)
-        form.ComboDeleteString(IDC_FORMULA, kHistoryEntries - 1);
-    form.ComboInsertString(IDC_FORMULA, 0, formula);
+    std::vector<std::string> history = m_form->GetComboList(IDC_FORMULA);
+    const auto found = std::find_if(history.begin(), history.end(), [&](const std::string& entry) {
+        return EqualIgnoringCase(entry, formula);
+    });
+    // A formula already there moves to the top and is shown selected; a new one pushes the
+    // oldest entry out of a full list.
+    const bool known = found != history.end();
+    if (known)
+        history.erase(found);
+    else if (history.size() >= static_cast<std::size_t>(kHistoryEntries))
+        history.pop_back();
+    history.insert(history.begin(), formula);
+    m_form->SetComboList(IDC_FORMULA, history);
+    if (known)
+        m_form->SelectComboEntry(IDC_FORMULA, 0);
 }
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "export/screen_surface.h"
+#include "diagram/screen_surface.h"
 #include "platform/surface.h"
 
 namespace ui {

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "export/diagram_render.h"
-#include "export/metafile_writer.h"
-#include "export/plot_writer.h"
+#include "diagram/diagram_render.h"
+#include "diagram/metafile_writer.h"
+#include "diagram/plot_writer.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
 #include "ui/diagram_screen.h"
@@ -13,25 +13,25 @@
 namespace ui {
 namespace {
 
-using platform::ControlKind;
-namespace s = platform;
+// The names of the templates: ControlKind, the control styles, kNoControlId and the button IDs.
+using namespace platform;
 
 constexpr platform::ControlTemplate kControls[] = {
-    {IDC_DIAGRAM_FRAME, ControlKind::BlackFrame, "", s::kStyleNone, 3, 5, 260, 113},
-    {s::kIdOk, ControlKind::PushButton, "&Close", s::kTabStop | s::kDefaultButton, 6, 123, 45, 14},
-    {IDC_PLOTFILE, ControlKind::PushButton, "&Plotfile...", s::kTabStop, 70, 123, 45, 14},
-    {IDC_METAFILE, ControlKind::PushButton, "&Metafile...", s::kTabStop, 120, 123, 45, 14},
-    {IDC_GRID, ControlKind::CheckBox, "&Grid", s::kTabStop | s::kAutoCheck, 179, 125, 31, 10},
-    {IDC_SHOWHIDE, ControlKind::PushButton, "", s::kTabStop, 217, 123, 45, 14},
-    {IDC_PANEL_BORDER, ControlKind::BlackFrame, "", s::kHidden, 266, 0, 2, 140},
-    {IDC_DIAGRAM_FORMULA, ControlKind::Edit, "",
-     s::kTabStop | s::kReadOnly | s::kBorder | s::kAutoHScroll, 269, 5, 67, 13},
+    {IDC_DIAGRAM_FRAME, ControlKind::BlackFrame, "", kStyleNone, 3, 5, 260, 113},
+    {kIdOk, ControlKind::PushButton, "&Close", kTabStop | kDefaultButton, 6, 123, 45, 14},
+    {IDC_PLOTFILE, ControlKind::PushButton, "&Plotfile...", kTabStop, 70, 123, 45, 14},
+    {IDC_METAFILE, ControlKind::PushButton, "&Metafile...", kTabStop, 120, 123, 45, 14},
+    {IDC_GRID, ControlKind::CheckBox, "&Grid", kTabStop | kAutoCheck, 179, 125, 31, 10},
+    {IDC_SHOWHIDE, ControlKind::PushButton, "", kTabStop, 217, 123, 45, 14},
+    {IDC_PANEL_BORDER, ControlKind::BlackFrame, "", kHidden, 266, 0, 2, 140},
+    {IDC_DIAGRAM_FORMULA, ControlKind::Edit, "", kTabStop | kReadOnly | kBorder | kAutoHScroll, 269,
+     5, 67, 13},
     {IDC_PEAKLIST, ControlKind::ListBox, "",
-     s::kTabStop | s::kOwnerDrawFixed | s::kHasStrings | s::kSorted | s::kNotify |
-         s::kNoIntegralHeight | s::kVScroll | s::kBorder,
+     kTabStop | kOwnerDrawFixed | kHasStrings | kSorted | kNotify | kNoIntegralHeight | kVScroll |
+         kBorder,
      269, 23, 67, 95},
-    {IDC_ENTRIES, ControlKind::Static, "", s::kAlignRight, 273, 125, 32, 8},
-    {IDC_ENTRIES_LABEL, ControlKind::Static, "entries", s::kStyleNone, 308, 125, 29, 8},
+    {IDC_ENTRIES, ControlKind::Static, "", kAlignRight, 273, 125, 32, 8},
+    {IDC_ENTRIES_LABEL, ControlKind::Static, "entries", kStyleNone, 308, 125, 29, 8},
 };
 
 constexpr platform::DialogTemplate kDiagramTemplate{
@@ -122,7 +122,7 @@ bool CIsotopeDiagramDlg::OnInitDialog() {
     }
     m_dialog.SetText(IDC_ENTRIES, std::to_string(m_nEntries));
 
-    m_bPanelShown = 0;
+    m_bPanelShown = false;
     ApplyPanelState();
     return true;
 }
@@ -144,7 +144,7 @@ void CIsotopeDiagramDlg::ApplyPanelState() {
 }
 
 void CIsotopeDiagramDlg::OnShowHide() {
-    m_bPanelShown = m_bPanelShown ? 0 : 1;
+    m_bPanelShown = !m_bPanelShown;
     ApplyPanelState();
 }
 
@@ -154,12 +154,12 @@ void CIsotopeDiagramDlg::OnGrid() {
 }
 
 void CIsotopeDiagramDlg::OnPlotfile() {
-    m_bPlotPending = 1;
+    m_bPlotPending = true;
     m_dialog.Invalidate();
 }
 
 void CIsotopeDiagramDlg::OnMetafile() {
-    m_bMetafilePending = 1;
+    m_bMetafilePending = true;
     m_dialog.Invalidate();
 }
 
@@ -184,13 +184,13 @@ void CIsotopeDiagramDlg::OnPaint(platform::Surface& dc) {
             if (std::optional<std::string> path = AskPlotfileName())
                 plot.emplace(std::move(*path));
             else
-                m_bPlotPending = 0;
+                m_bPlotPending = false;
         }
         if (m_bMetafilePending) {
             if (std::optional<std::string> path = AskMetafileName())
                 metafile.emplace(std::move(*path));
             else
-                m_bMetafilePending = 0;
+                m_bMetafilePending = false;
         }
         CDiagramScreen screen(dc, m_dialog.ControlRect(IDC_DIAGRAM_FRAME));
         const diagram::DiagramInput input{
@@ -209,8 +209,8 @@ void CIsotopeDiagramDlg::OnPaint(platform::Surface& dc) {
         if (outcome.metafile == diagram::ExportOutcome::Failed)
             m_app.MessageBox(metafile->WriteFailure()->Message());
     }
-    m_bPlotPending = 0;
-    m_bMetafilePending = 0;
+    m_bPlotPending = false;
+    m_bMetafilePending = false;
 }
 
 }  // namespace ui

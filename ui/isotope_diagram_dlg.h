@@ -43,14 +43,16 @@ class CIsotopeDiagramDlg {
 
     controls::CPeakListBox m_peakList;
     std::string m_strFormula;
+    // An integer as the profile holds it: any number but 0 is on. The dialog sets 0 or 1 only
+    // when the Grid box is clicked or the dialog is closed with Close.
     int m_bGrid = 0;
     // Filled by the opener, slot by slot, each closed by the end marker -1.
     std::array<std::int32_t, kDiagramSlots> m_nIntensity{};
     std::array<std::int32_t, kDiagramSlots> m_nMass{};
     std::int32_t m_nEntries = 0;
-    int m_bPanelShown = 0;
-    int m_bPlotPending = 0;
-    int m_bMetafilePending = 0;
+    bool m_bPanelShown = false;
+    bool m_bPlotPending = false;
+    bool m_bMetafilePending = false;
 
     // The dialog's full size and the size without the side panel, measured the first time the
     // panel state is applied in this run and kept for every later dialog.

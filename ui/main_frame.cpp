@@ -38,10 +38,8 @@ CMainFrame::CMainFrame(CVdApp& app) : m_app(app) {}
 CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::PreCreateWindow(CreateStruct& cs) {
-    // The size follows the form, so there is nothing to maximize; and there is no document whose
-    // name the title would carry.
+    // The size follows the form, so there is nothing to maximize.
     cs.maximizeBox = false;
-    cs.addDocumentToTitle = false;
 }
 
 bool CMainFrame::Create() {
@@ -50,7 +48,8 @@ bool CMainFrame::Create() {
     m_window = std::make_unique<platform::FrameWindow>(m_app.Platform());
     platform::FrameWindow& w = *m_window;
     w.SetMaximizeBox(cs.maximizeBox);
-    w.SetTitle(cs.addDocumentToTitle ? std::string("Untitled - ") + kAppName : kAppName);
+    // There is no document whose name the title would carry.
+    w.SetTitle(kAppName);
     w.SetProgramIcon();
     w.SetMenu(MainMenu());
     w.SetAccelerators(MainAccelerators());

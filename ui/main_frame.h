@@ -25,6 +25,8 @@ class CMainFrame {
 
     platform::FrameWindow& Window() const { return *m_window; }
 
+    // Integers, not truth values: any number but 0 in the profile counts as on, and is written
+    // back as it was read unless the user changes the option.
     int m_bStayOnTop = 0;
     int m_bSavePosition = 0;
     platform::Rect m_rcFixed{};
@@ -33,7 +35,6 @@ class CMainFrame {
     // The creation parameters of the framework's frame style that this window changes.
     struct CreateStruct {
         bool maximizeBox = true;
-        bool addDocumentToTitle = true;
     };
 
     void PreCreateWindow(CreateStruct& cs);

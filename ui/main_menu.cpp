@@ -50,21 +50,17 @@ constexpr platform::PopupMenu kLockedMenu[] = {
     {"&Help", {}, true, true},
 };
 
-using platform::kModAlt;
-using platform::kModCtrl;
-using platform::kModNone;
-using platform::kModShift;
-
 constexpr platform::Accelerator kAccelerators[] = {
-    {platform::kVkReturn, kModNone, ID_COMMANDS_CALCULATE},
-    {'C', kModCtrl, ID_COMMANDS_COPY},
-    {'S', kModCtrl, ID_COMMANDS_DISPLAYISOTOPE},
-    {platform::kVkDelete, kModCtrl, ID_COMMANDS_CLEAR},
-    {platform::kVkDelete, kModAlt, ID_COMMANDS_DELETEHISTORY},
-    {platform::kVkInsert, kModCtrl, ID_OPTIONS_USERSYMBOLS},
-    {platform::kVkF1, kModNone, ID_HELP_HINTS},
-    {platform::kVkF10, kModShift, ID_APP_ABOUT},
-    {platform::kVkF4, kModAlt, ID_APP_EXIT},
+    // The Enter key of the main block and that of the numeric keypad.
+    {"Return; Enter", ID_COMMANDS_CALCULATE},
+    {"Ctrl+C", ID_COMMANDS_COPY},
+    {"Ctrl+S", ID_COMMANDS_DISPLAYISOTOPE},
+    {"Ctrl+Del", ID_COMMANDS_CLEAR},
+    {"Alt+Del", ID_COMMANDS_DELETEHISTORY},
+    {"Ctrl+Ins", ID_OPTIONS_USERSYMBOLS},
+    {"F1", ID_HELP_HINTS},
+    {"Shift+F10", ID_APP_ABOUT},
+    {"Alt+F4", ID_APP_EXIT},
 };
 
 }  // namespace

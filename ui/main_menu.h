@@ -3,7 +3,6 @@
 
 #include <span>
 
-#include "platform/accelerator.h"
 #include "platform/menu.h"
 
 namespace ui {

@@ -8,20 +8,17 @@
 namespace ui {
 namespace {
 
-using platform::ControlKind;
-using platform::kNoControlId;
-namespace s = platform;
+// The names of the templates: ControlKind, the control styles, kNoControlId and the button IDs.
+using namespace platform;
 
 constexpr platform::ControlTemplate kControls[] = {
-    {kNoControlId, ControlKind::Static, "Old Name:", s::kStyleNone, 15, 12, 50, 8},
-    {IDC_RENAME_OLDNAME, ControlKind::Edit, "", s::kReadOnly | s::kBorder | s::kAutoHScroll, 67, 10,
-     100, 13},
-    {kNoControlId, ControlKind::Static, "&New Name:", s::kStyleNone, 15, 30, 50, 8},
-    {IDC_RENAME_NEWNAME, ControlKind::Edit, "", s::kTabStop | s::kBorder | s::kAutoHScroll, 67, 28,
-     100, 13},
-    {platform::kIdOk, ControlKind::PushButton, "&OK", s::kTabStop | s::kDefaultButton, 32, 51, 50,
-     14},
-    {platform::kIdCancel, ControlKind::PushButton, "&Cancel", s::kTabStop, 108, 51, 50, 14},
+    {kNoControlId, ControlKind::Static, "Old Name:", kStyleNone, 15, 12, 50, 8},
+    {IDC_RENAME_OLDNAME, ControlKind::Edit, "", kReadOnly | kBorder | kAutoHScroll, 67, 10, 100,
+     13},
+    {kNoControlId, ControlKind::Static, "&New Name:", kStyleNone, 15, 30, 50, 8},
+    {IDC_RENAME_NEWNAME, ControlKind::Edit, "", kTabStop | kBorder | kAutoHScroll, 67, 28, 100, 13},
+    {platform::kIdOk, ControlKind::PushButton, "&OK", kTabStop | kDefaultButton, 32, 51, 50, 14},
+    {platform::kIdCancel, ControlKind::PushButton, "&Cancel", kTabStop, 108, 51, 50, 14},
 };
 
 constexpr platform::DialogTemplate kRenameSymbol{

@@ -11,35 +11,29 @@
 namespace ui {
 namespace {
 
-using platform::ControlKind;
-using platform::kNoControlId;
-namespace s = platform;
+// The names of the templates: ControlKind, the control styles, kNoControlId and the button IDs.
+using namespace platform;
 
 constexpr std::string_view kNoRowToRename = "No User-Defined Symbol selected !";
 constexpr std::string_view kNoRowToDelete = "No User-Defined Symbol Selected !";
 
 constexpr platform::ControlTemplate kControls[] = {
-    {kNoControlId, ControlKind::Static, "Formula:", s::kStyleNone, 6, 7, 38, 8},
-    {IDC_SYMBOL_FORMULA, ControlKind::Edit, "", s::kReadOnly | s::kBorder | s::kAutoHScroll, 46, 5,
-     130, 12},
-    {kNoControlId, ControlKind::Static, "&Name:", s::kStyleNone, 6, 23, 38, 8},
-    {IDC_SYMBOL_NAME, ControlKind::Edit, "", s::kTabStop | s::kBorder | s::kAutoHScroll, 46, 21,
-     130, 12},
-    {kNoControlId, ControlKind::BlackFrame, "", s::kStyleNone, 5, 38, 177, 1},
+    {kNoControlId, ControlKind::Static, "Formula:", kStyleNone, 6, 7, 38, 8},
+    {IDC_SYMBOL_FORMULA, ControlKind::Edit, "", kReadOnly | kBorder | kAutoHScroll, 46, 5, 130, 12},
+    {kNoControlId, ControlKind::Static, "&Name:", kStyleNone, 6, 23, 38, 8},
+    {IDC_SYMBOL_NAME, ControlKind::Edit, "", kTabStop | kBorder | kAutoHScroll, 46, 21, 130, 12},
+    {kNoControlId, ControlKind::BlackFrame, "", kStyleNone, 5, 38, 177, 1},
     // Enter adds.
-    {platform::kIdOk, ControlKind::PushButton, "&Add", s::kTabStop | s::kDefaultButton, 9, 44, 40,
-     14},
-    {IDC_SYMBOL_RENAME, ControlKind::PushButton, "&Rename", s::kTabStop | s::kDisabled, 51, 44, 40,
-     14},
-    {IDC_SYMBOL_DELETE, ControlKind::PushButton, "&Delete", s::kTabStop | s::kDisabled, 93, 44, 40,
-     14},
-    {kNoControlId, ControlKind::Static, "entries:", s::kAlignRight, 135, 47, 28, 8},
-    {IDC_SYMBOL_COUNT, ControlKind::Static, "", s::kStyleNone, 169, 47, 15, 8},
+    {platform::kIdOk, ControlKind::PushButton, "&Add", kTabStop | kDefaultButton, 9, 44, 40, 14},
+    {IDC_SYMBOL_RENAME, ControlKind::PushButton, "&Rename", kTabStop | kDisabled, 51, 44, 40, 14},
+    {IDC_SYMBOL_DELETE, ControlKind::PushButton, "&Delete", kTabStop | kDisabled, 93, 44, 40, 14},
+    {kNoControlId, ControlKind::Static, "entries:", kAlignRight, 135, 47, 28, 8},
+    {IDC_SYMBOL_COUNT, ControlKind::Static, "", kStyleNone, 169, 47, 15, 8},
     {IDC_SYMBOL_LIST, ControlKind::ListBox, "",
-     s::kTabStop | s::kOwnerDrawFixed | s::kHasStrings | s::kSorted | s::kNotify |
-         s::kNoIntegralHeight | s::kBorder | s::kVScroll,
+     kTabStop | kOwnerDrawFixed | kHasStrings | kSorted | kNotify | kNoIntegralHeight | kBorder |
+         kVScroll,
      9, 62, 170, 50},
-    {IDC_SYMBOL_CLOSE, ControlKind::PushButton, "&Close", s::kTabStop, 68, 117, 50, 14},
+    {IDC_SYMBOL_CLOSE, ControlKind::PushButton, "&Close", kTabStop, 68, 117, 50, 14},
 };
 
 constexpr platform::DialogTemplate kUserSymbols{"USER-DEFINED SYMBOLS",

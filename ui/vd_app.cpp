@@ -59,8 +59,6 @@ void CVdApp::BeginExitWrites() {
 
 bool CVdApp::OnFileNew() {
     m_pDoc = std::make_unique<CVdDoc>();
-    if (!m_pDoc->OnNewDocument())
-        return false;
     m_pMainFrame = std::make_unique<CMainFrame>(*this);
     if (!m_pMainFrame->Create())
         return false;

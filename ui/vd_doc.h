@@ -6,9 +6,6 @@ namespace ui {
 
 class CVdDoc {
   public:
-    bool OnNewDocument() { return true; }
-    // Never set, so closing the program never asks about saving.
-    bool IsModified() const { return false; }
 };
 
 }  // namespace ui

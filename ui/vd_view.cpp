@@ -2,6 +2,8 @@
 
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/calculation_pipeline.h"
 #include "ui/form_template.h"
@@ -46,7 +48,7 @@ void CVdView::RegisterCommands() {
     struct CommandRow {
         int id;
         void (CVdView::*handler)();
-        int CVdView::*enabledBy;
+        bool CVdView::*enabledBy;
     };
     const CommandRow rows[] = {
         {ID_COMMANDS_CLEAR, &CVdView::OnClearFormula, &CVdView::m_bCanClear},
@@ -66,9 +68,7 @@ void CVdView::RegisterCommands() {
         // first, nor change the tables the first is filling.
         commands.Add(
             row.id, [this, h = row.handler] { (this->*h)(); },
-            [this, flag = row.enabledBy] {
-                return !m_bCalculating && (!flag || this->*flag != 0);
-            });
+            [this, flag = row.enabledBy] { return !m_bCalculating && (!flag || this->*flag); });
     }
 }
 
@@ -107,19 +107,21 @@ void CVdView::OnInitialUpdate() {
     m_frame.Window().SetClientSize(m_form->ClientSize());
     m_resultList.SetColumns(std::size(kResultColumns), kResultColumns);
 
-    m_bCanCalculate = m_bHistoryPresent = m_bCanClear = m_bResultsPresent = m_bIsotopePresent = 0;
+    m_bCanCalculate = m_bHistoryPresent = m_bCanClear = m_bResultsPresent = m_bIsotopePresent =
+        false;
     m_dMass = 0;
     m_szFormula.clear();
     m_szResultFormula.clear();
 
     LoadHistory();
     LoadCalcMode();
-    m_bCalculating = 0;
-    m_bStopRequested = 0;
+    m_bCalculating = false;
+    m_bStopRequested = false;
     LoadExactMass();
 }
 
 void CVdView::LoadHistory() {
+    std::vector<std::string> history;
     for (int i = 0; i < kHistoryEntries; ++i) {
         std::string entry = m_app.GetProfileString(kHistorySection, HistoryKey(i), "");
         if (entry.empty())
@@ -127,9 +129,10 @@ void CVdView::LoadHistory() {
         // Only what the formula field can read back whole goes into its list.
         if (entry.size() > kMaxFormulaText)
             entry.resize(kMaxFormulaText);
-        m_form->ComboAddString(IDC_FORMULA, entry);
-        m_bHistoryPresent = 1;
+        history.push_back(std::move(entry));
     }
+    m_form->SetComboList(IDC_FORMULA, history);
+    m_bHistoryPresent = !history.empty();
 }
 
 void CVdView::LoadCalcMode() {
@@ -138,11 +141,11 @@ void CVdView::LoadCalcMode() {
     platform::FrameWindow& frame = m_frame.Window();
     if (mode == IDC_MASSPERCENT) {
         frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, true);
-        m_bMassPercent = 1;
+        m_bMassPercent = true;
     } else {
         frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, true);
         m_form->Enable(IDC_EXACT, false);
-        m_bMassPercent = 0;
+        m_bMassPercent = false;
         m_form->SetText(IDC_MASS_LABEL, "Mass No.");
     }
 }
@@ -162,57 +165,61 @@ void CVdView::ClearShownResults() {
 void CVdView::OnFormulaEdited() {
     ClearShownResults();
     const std::string text = m_form->GetText(IDC_FORMULA, kMaxFormulaText);
-    m_bCanClear = m_bCanCalculate = text.empty() ? 0 : 1;
+    m_bCanClear = m_bCanCalculate = !text.empty();
     if (text.empty()) {
         m_szFormula.clear();
         m_szResultFormula.clear();
     }
-    m_bResultsPresent = 0;
-    m_bIsotopePresent = 0;
+    m_bResultsPresent = false;
+    m_bIsotopePresent = false;
 }
 
 void CVdView::OnHistorySelected() {
     ClearShownResults();
-    m_bCanClear = m_bCanCalculate = 1;
-    m_bResultsPresent = 0;
-    m_bIsotopePresent = 0;
+    m_bCanClear = m_bCanCalculate = true;
+    m_bResultsPresent = false;
+    m_bIsotopePresent = false;
     // Posted, so that it reads the field once it shows the picked entry.
     m_frame.Window().PostCommand(ID_COMMANDS_CALCULATE);
 }
 
 void CVdView::OnDisplayClicked() {
     if (m_bCalculating) {
-        m_bStopRequested = 1;
+        m_bStopRequested = true;
         return;
     }
     m_frame.Window().PostCommand(ID_COMMANDS_DISPLAYISOTOPE);
 }
 
-void CVdView::OnMassPercent() {
+engine::CalcMode CVdView::SelectedCalcMode() const {
+    return m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE
+               ? engine::CalcMode::IsotopeDistribution
+               : engine::CalcMode::MassPercent;
+}
+
+void CVdView::SwitchCalcMode(engine::CalcMode mode) {
+    const bool massPercent = mode == engine::CalcMode::MassPercent;
     platform::FrameWindow& frame = m_frame.Window();
     m_form->Enable(IDC_DISPLAY, false);
-    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE, IDC_MASSPERCENT);
-    m_form->SetText(IDC_MASS_LABEL, "Mol Mass");
-    m_form->Enable(IDC_EXACT, true);
-    frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, true);
-    frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, false);
-    m_bIsotopePresent = 0;
-    m_bMassPercent = 1;
+    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE,
+                             massPercent ? IDC_MASSPERCENT : IDC_ISOTOPE);
+    m_form->SetText(IDC_MASS_LABEL, massPercent ? "Mol Mass" : "Mass No.");
+    m_form->Enable(IDC_EXACT, massPercent);
+    frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, massPercent);
+    frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, !massPercent);
+    m_bMassPercent = massPercent;
     if (m_bCanCalculate)
         frame.PostCommand(ID_COMMANDS_CALCULATE);
 }
 
+void CVdView::OnMassPercent() {
+    // The last distribution is no longer the one that the Display command would show.
+    m_bIsotopePresent = false;
+    SwitchCalcMode(engine::CalcMode::MassPercent);
+}
+
 void CVdView::OnIsotopeDistribution() {
-    platform::FrameWindow& frame = m_frame.Window();
-    m_form->Enable(IDC_DISPLAY, false);
-    m_form->CheckRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE, IDC_ISOTOPE);
-    m_form->SetText(IDC_MASS_LABEL, "Mass No.");
-    m_form->Enable(IDC_EXACT, false);
-    frame.CheckMenuItem(ID_OPTIONS_ISOTOPE, true);
-    frame.CheckMenuItem(ID_OPTIONS_MASSPERCENT, false);
-    m_bMassPercent = 0;
-    if (m_bCanCalculate)
-        frame.PostCommand(ID_COMMANDS_CALCULATE);
+    SwitchCalcMode(engine::CalcMode::IsotopeDistribution);
 }
 
 void CVdView::OnExactMass() {
@@ -238,11 +245,11 @@ void CVdView::OnUserSymbols() {
 void CVdView::OnDestroy() {
     m_app.WriteProfileInt(kOptionsSection, kMassOrIsotopeKey,
                           m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE));
-    const int count = m_form->ComboGetCount(IDC_FORMULA);
+    const std::vector<std::string> history = m_form->GetComboList(IDC_FORMULA);
     for (int i = 0; i < kHistoryEntries; ++i) {
-        const std::string entry =
-            i < count ? m_form->ComboGetLBText(IDC_FORMULA, i) : std::string();
-        m_app.WriteProfileString(kHistorySection, HistoryKey(i), entry);
+        const std::size_t slot = static_cast<std::size_t>(i);
+        m_app.WriteProfileString(kHistorySection, HistoryKey(i),
+                                 slot < history.size() ? history[slot] : std::string());
     }
     m_pIsotopeTables.reset();
 }

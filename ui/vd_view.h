@@ -1,12 +1,15 @@
 // The main form view: the formula field with its history, the mass field, the CalcMode and Exact
 // options, the result list, the Display button and the progress line, and the state that
-// enables the commands.
+// enables the commands. Three files implement it: ui/vd_view.cpp (the form, its controls, the
+// modes and the dialogs it opens), ui/calculate_command.cpp (Calculate) and ui/view_commands.cpp
+// (Clear, Delete History, Copy).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "controls/column_list_box.h"
+#include "engine/calculation_pipeline.h"
 #include "engine/isotope_distribution.h"
 #include "platform/form_view.h"
 
@@ -40,14 +43,14 @@ class CVdView {
 
     controls::CResultListBox m_resultList;
     double m_dMass = 0;
-    int m_bCanCalculate = 0;
-    int m_bCanClear = 0;
-    int m_bHistoryPresent = 0;
-    int m_bResultsPresent = 0;
-    int m_bIsotopePresent = 0;
-    int m_bMassPercent = 0;
-    int m_bStopRequested = 0;
-    int m_bCalculating = 0;
+    bool m_bCanCalculate = false;
+    bool m_bCanClear = false;
+    bool m_bHistoryPresent = false;
+    bool m_bResultsPresent = false;
+    bool m_bIsotopePresent = false;
+    bool m_bMassPercent = false;
+    bool m_bStopRequested = false;
+    bool m_bCalculating = false;
     std::string m_szFormula;
     std::string m_szResultFormula;
 
@@ -67,6 +70,12 @@ class CVdView {
     void OnFormulaEdited();
     void OnHistorySelected();
     void OnDisplayClicked();
+
+    // The CalcMode that the radio buttons show.
+    engine::CalcMode SelectedCalcMode() const;
+    // The form and the menu show the mode, and a formula that can be calculated is calculated in
+    // it.
+    void SwitchCalcMode(engine::CalcMode mode);
 
     // The Calculate command's steps.
     void LockInterface();

@@ -15,22 +15,19 @@ void CVdView::OnClearFormula() {
     m_form->SetText(IDC_MASS, "");
     m_form->Enable(IDC_DISPLAY, false);
     m_resultList.ResetContent();
-    m_bCanCalculate = m_bCanClear = m_bResultsPresent = m_bIsotopePresent = 0;
+    m_bCanCalculate = m_bCanClear = m_bResultsPresent = m_bIsotopePresent = false;
     m_szFormula.clear();
     m_szResultFormula.clear();
 }
 
 void CVdView::OnDeleteHistory() {
     OnClearFormula();
-    m_form->ComboResetContent(IDC_FORMULA);
-    m_bHistoryPresent = 0;
+    m_form->SetComboList(IDC_FORMULA, {});
+    m_bHistoryPresent = false;
 }
 
 void CVdView::OnCopyResults() {
-    const engine::CalcMode mode =
-        m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE) == IDC_ISOTOPE
-            ? engine::CalcMode::IsotopeDistribution
-            : engine::CalcMode::MassPercent;
+    const engine::CalcMode mode = SelectedCalcMode();
     platform::ListBox& list = m_resultList.GetList();
     std::vector<std::string> rows;
     for (int row = 0; row < list.GetCount(); ++row)

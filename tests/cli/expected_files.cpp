@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "export/diagram_files.h"
-#include "tests/export/export_fixtures.h"
+#include "diagram/diagram_files.h"
+#include "tests/diagram/export_fixtures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

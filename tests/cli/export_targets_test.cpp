@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/profile/scratch_directory.h"
+#include "tests/platform/ini/scratch_directory.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace {

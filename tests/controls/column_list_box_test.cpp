@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/list_box.h"
+#include "platform/testing/window_probe.h"
 #include "recording_surface.h"
 
 namespace {
@@ -15,8 +16,7 @@ using platform::Color;
 using platform::Rect;
 using platform::SysColor;
 
-constexpr unsigned kRowFormat =
-    platform::kDtSingleLine | platform::kDtVCenter | platform::kDtNoPrefix;
+constexpr unsigned kRowFormat = platform::kDtVCenter;
 
 struct Units {
     int u;  // average character width of the screen font
@@ -35,7 +35,7 @@ struct ListFixture {
         list.Attach(window.Handle());
         list.SetColumns(static_cast<unsigned>(columns.size()), columns.data());
     }
-    platform::StandaloneListBox window;
+    platform::test::StandaloneListBox window;
     controls::CResultListBox list;
 };
 
@@ -104,7 +104,7 @@ TEST(ColumnListBox, FieldsGoToTheirColumnRectangles) {
         ListFixture f(c.columns);
         f.list.InsertString(-1, c.row.c_str());
         RecordingSurface s(1600, 40);
-        const Rect row = f.window.Handle().GetItemRect(0);
+        const Rect row = platform::test::GetItemRect(f.window.Handle(), 0);
         f.list.DrawItemText(s, row, 0, false);
         std::vector<ExpectedText> want = c.expected(units);
         ASSERT_EQ(s.texts.size(), want.size()) << c.name;
@@ -122,7 +122,7 @@ TEST(ColumnListBox, NoColumnsPaintsOnlyTheBackground) {
     ListFixture f({});
     f.list.InsertString(-1, "C|(6)| 40.00%");
     RecordingSurface s(400, 40);
-    f.list.DrawItemText(s, f.window.Handle().GetItemRect(0), 0, true);
+    f.list.DrawItemText(s, platform::test::GetItemRect(f.window.Handle(), 0), 0, true);
     EXPECT_TRUE(s.texts.empty());
     ASSERT_EQ(s.fills.size(), 1u);
     EXPECT_EQ(s.fills[0].color, platform::GetSysColor(SysColor::Highlight));
@@ -131,7 +131,7 @@ TEST(ColumnListBox, NoColumnsPaintsOnlyTheBackground) {
 TEST(ColumnListBox, SelectedAndPlainColoursAndTheirRestoring) {
     ListFixture f({{5, 0}, {7, 0}, {8, 1}});
     f.list.InsertString(-1, "C|(6)| 40.00%");
-    const Rect row = f.window.Handle().GetItemRect(0);
+    const Rect row = platform::test::GetItemRect(f.window.Handle(), 0);
     struct Case {
         bool selected;
         SysColor background, text;
@@ -155,14 +155,14 @@ TEST(ColumnListBox, SelectedAndPlainColoursAndTheirRestoring) {
 TEST(ColumnListBox, ScrollableWidthCoversTheLastColumn) {
     const Units units = ScreenUnits();
     ListFixture f({{5, 0}, {7, 0}, {8, 1}});
-    EXPECT_EQ(f.window.Handle().GetHorizontalExtent(), 20 * units.u + 2 + units.m);
+    EXPECT_EQ(platform::test::GetHorizontalExtent(f.window.Handle()), 20 * units.u + 2 + units.m);
 }
 
 TEST(ColumnListBox, RowHeightComesFromTheScreenFont) {
     platform::TextMetrics tm = platform::GetScreenFontMetrics();
     ListFixture f({{5, 0}});
     EXPECT_EQ(f.list.ItemHeight(), tm.height - tm.externalLeading);
-    EXPECT_EQ(f.window.Handle().GetItemHeight(), tm.height - tm.externalLeading);
+    EXPECT_EQ(platform::test::GetItemHeight(f.window.Handle()), tm.height - tm.externalLeading);
     EXPECT_EQ(f.list.TextIndent(), 2);
 }
 
@@ -172,10 +172,10 @@ TEST(ColumnListBox, OwnFontMeasuresTheRowsAgain) {
     platform::TextMetrics tm = platform::GetScreenFontMetrics(&big);
     f.list.SetItemFont(&big);
     EXPECT_GT(tm.height, platform::GetScreenFontMetrics().height);
-    EXPECT_EQ(f.window.Handle().GetItemHeight(), tm.height - tm.externalLeading);
+    EXPECT_EQ(platform::test::GetItemHeight(f.window.Handle()), tm.height - tm.externalLeading);
     f.list.SetItemFont(nullptr);
     tm = platform::GetScreenFontMetrics();
-    EXPECT_EQ(f.window.Handle().GetItemHeight(), tm.height - tm.externalLeading);
+    EXPECT_EQ(platform::test::GetItemHeight(f.window.Handle()), tm.height - tm.externalLeading);
 }
 
 TEST(ColumnListBox, TheListWindowPaintsThroughTheColumns) {
@@ -183,13 +183,13 @@ TEST(ColumnListBox, TheListWindowPaintsThroughTheColumns) {
     f.list.InsertString(-1, "C|(6)| 40.00%");
     RecordingSurface s(600, 200);
     // The window's own paint: what it draws lands on the rendered image.
-    f.window.Handle().RenderTo(s, {0, 0});
-    platform::Point origin = f.window.Handle().ClientOrigin();
-    Rect row = f.window.Handle().GetItemRect(0);
+    platform::test::RenderTo(f.window.Handle(), s, {0, 0});
+    platform::Point origin = platform::test::ClientOrigin(f.window.Handle());
+    Rect row = platform::test::GetItemRect(f.window.Handle(), 0);
     bool inked = false;
     for (int x = row.left; x < row.right && !inked; ++x) {
         for (int y = row.top; y < row.bottom; ++y) {
-            Color c = s.PixelAt(origin.x + x, origin.y + y);
+            Color c = platform::test::PixelAt(s, origin.x + x, origin.y + y);
             if (c.r < 100 && c.g < 100 && c.b < 100)
                 inked = true;
         }
@@ -221,7 +221,7 @@ TEST(ColumnListBox, DrawRequestsRepaintWhatChanged) {
     };
     ListFixture f({{5, 0}, {7, 0}, {8, 1}});
     f.list.InsertString(-1, "C|(6)| 40.00%");
-    const Rect row = f.window.Handle().GetItemRect(0);
+    const Rect row = platform::test::GetItemRect(f.window.Handle(), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingSurface s(400, 40);

@@ -9,6 +9,7 @@
 #include "controls/column_list_box.h"
 #include "platform/list_box.h"
 #include "platform/surface.h"
+#include "platform/testing/window_probe.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::pair<int, int> InkSpan(const ImageSurface& s, int top, int bottom, int from
     std::pair<int, int> span{-1, -1};
     for (int x = from; x < to; ++x) {
         for (int y = top; y < bottom; ++y) {
-            if (IsInk(s.PixelAt(x, y), background)) {
+            if (IsInk(platform::test::PixelAt(s, x, y), background)) {
                 if (span.first < 0)
                     span.first = x;
                 span.second = x;
@@ -59,8 +60,8 @@ struct RowPainter {
         for (const std::string& row : rows)
             list.InsertString(-1, row.c_str());
     }
-    Rect Row(int i) const { return window.Handle().GetItemRect(i); }
-    platform::StandaloneListBox window;
+    Rect Row(int i) const { return platform::test::GetItemRect(window.Handle(), i); }
+    platform::test::StandaloneListBox window;
     controls::CResultListBox list;
 };
 
@@ -70,8 +71,7 @@ const platform::FontDesc kFormFont{"Sans Serif", 11, 400, false};
 int InkWidthUnclipped(const std::string& text) {
     ImageSurface s(300, 40);
     s.SelectFont(kFormFont);
-    s.DrawText(text, {10, 0, 290, 40},
-               platform::kDtLeft | platform::kDtSingleLine | platform::kDtVCenter);
+    s.DrawText(text, {10, 0, 290, 40}, platform::kDtLeft | platform::kDtVCenter);
     auto span = InkSpan(s, 0, 40, 0, 300, platform::kWhite);
     return span.second - span.first + 1;
 }
@@ -136,15 +136,15 @@ TEST(ColumnPixels, SelectedRowShowsTheHighlightColours) {
     RowPainter p({{5, 0}, {7, 0}, {8, 1}}, {"C|(6)| 40.00%", "H|(6)|  6.71%"});
     p.window.Handle().SetCurSel(1);
     ImageSurface s(600, 200);
-    p.window.Handle().RenderTo(s, {0, 0});
-    const platform::Point o = p.window.Handle().ClientOrigin();
+    platform::test::RenderTo(p.window.Handle(), s, {0, 0});
+    const platform::Point o = platform::test::ClientOrigin(p.window.Handle());
     const Color highlight = platform::GetSysColor(SysColor::Highlight);
     const Color highlightText = platform::GetSysColor(SysColor::HighlightText);
     const Color window = platform::GetSysColor(SysColor::Window);
     Rect plain = p.Row(0), selected = p.Row(1);
     // Background at the right end of each row, where no text is.
-    EXPECT_EQ(s.PixelAt(o.x + 500, o.y + plain.top + 1), window);
-    EXPECT_EQ(s.PixelAt(o.x + 500, o.y + selected.top + 1), highlight);
+    EXPECT_EQ(platform::test::PixelAt(s, o.x + 500, o.y + plain.top + 1), window);
+    EXPECT_EQ(platform::test::PixelAt(s, o.x + 500, o.y + selected.top + 1), highlight);
     // The selected row's text is drawn in the highlight-text colour. Glyphs are smoothed, and
     // how many of their pixels take the pure colour depends on the face: a pixel counts when it
     // lies nearer the text colour than the background.
@@ -154,7 +154,7 @@ TEST(ColumnPixels, SelectedRowShowsTheHighlightColours) {
     int textPixels = 0;
     for (int y = selected.top; y < selected.bottom; ++y) {
         for (int x = 0; x < 200; ++x) {
-            const Color pixel = s.PixelAt(o.x + x, o.y + y);
+            const Color pixel = platform::test::PixelAt(s, o.x + x, o.y + y);
             textPixels += distance(pixel, highlightText) < distance(pixel, highlight);
         }
     }
@@ -163,8 +163,8 @@ TEST(ColumnPixels, SelectedRowShowsTheHighlightColours) {
 
 TEST(ColumnPixels, RenderedResultListForInspection) {
     // About the size of the main form's result list: 119 x 41 dialog units in the form's font.
-    platform::StandaloneListBox window(208, 67, platform::ListBoxStyle{true, true, true});
-    window.Handle().SetWindowFont(kFormFont);
+    platform::test::StandaloneListBox window(208, 67, platform::ListBoxStyle{true, true, true});
+    platform::test::SetWindowFont(window.Handle(), kFormFont);
     controls::CResultListBox list;
     list.Attach(window.Handle());
     const ColumnDef columns[] = {{5, 0}, {7, 0}, {8, 1}};
@@ -176,9 +176,9 @@ TEST(ColumnPixels, RenderedResultListForInspection) {
     window.Handle().SetCurSel(2);
     ImageSurface s(228, 87);
     s.FillSolidRect({0, 0, 228, 87}, {192, 192, 192});
-    window.Handle().RenderTo(s, {10, 10});
+    platform::test::RenderTo(window.Handle(), s, {10, 10});
     const std::string path = ::testing::TempDir() + "result_list.png";
-    ASSERT_TRUE(s.SavePng(path));
+    ASSERT_TRUE(platform::test::SavePng(s, path));
     std::printf("rendered list: %s\n", path.c_str());
 }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/profile/scratch_directory.h"
+#include "tests/platform/ini/scratch_directory.h"
 #include "tests/support/unprivileged_user.h"
 
 namespace {

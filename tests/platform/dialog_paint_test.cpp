@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/dialog.h"
+#include "platform/testing/window_probe.h"
 
 namespace {
 
@@ -36,19 +37,19 @@ TEST(DialogPaint, TheHandlerPaintsAnErasedClientAreaWhenShownAndWhenInvalidated)
         app.PumpMessages();
         EXPECT_EQ(passes, 1);
         EXPECT_EQ(painted, dialog.ClientSize());
-        EXPECT_NE(dialog.PixelAt({1, 1}), platform::kBlack);
+        EXPECT_NE(platform::test::PixelAt(dialog, {1, 1}), platform::kBlack);
         dialog.Invalidate();
         dialog.Invalidate();  // requests before the pass make one pass
         EXPECT_EQ(passes, 1);
         app.PumpMessages();
         EXPECT_EQ(passes, 2);
-        EXPECT_EQ(dialog.PixelAt({1, 1}), platform::kBlack);
+        EXPECT_EQ(platform::test::PixelAt(dialog, {1, 1}), platform::kBlack);
         // A hidden control draws nothing, yet has its rectangle.
         const platform::Rect hidden = dialog.ControlRect(kHiddenRect);
         EXPECT_GT(hidden.Width(), 0);
-        EXPECT_NE(dialog.PixelAt({hidden.left, hidden.top}), platform::kBlack);
+        EXPECT_NE(platform::test::PixelAt(dialog, {hidden.left, hidden.top}), platform::kBlack);
         const platform::Rect frame = dialog.ControlRect(kFrame);
-        EXPECT_EQ(dialog.PixelAt({frame.left, frame.top}), platform::kBlack);
+        EXPECT_EQ(platform::test::PixelAt(dialog, {frame.left, frame.top}), platform::kBlack);
         dialog.EndDialog(platform::kIdOk);
     });
     EXPECT_EQ(dialog.DoModal(), platform::kIdOk);

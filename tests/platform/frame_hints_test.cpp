@@ -4,7 +4,8 @@
 
 #include "platform/application.h"
 #include "platform/frame_window.h"
-#include "platform/native_window.h"
+#include "platform/testing/frame_probe.h"
+#include "platform/testing/native_window.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(FrameHints, TopmostAndCloseChangeOnTheWindowThatIsShown) {
     frame.SetNormalRect({40, 30, 260, 160});
     frame.Show();
     app.PumpMessages();
-    const platform::NativeWindowState shown = platform::NativeWindowOf(frame);
+    const platform::test::NativeWindowState shown = platform::test::NativeWindowOf(frame);
     ASSERT_NE(shown.id, 0u);
     EXPECT_TRUE(shown.closeButton);
     EXPECT_FALSE(shown.staysOnTop);
@@ -37,7 +38,7 @@ TEST(FrameHints, TopmostAndCloseChangeOnTheWindowThatIsShown) {
         step.change(frame);
         // Looked at before and after the events the change queued have run.
         for (int pass = 0; pass < 2; ++pass) {
-            const platform::NativeWindowState now = platform::NativeWindowOf(frame);
+            const platform::test::NativeWindowState now = platform::test::NativeWindowOf(frame);
             EXPECT_EQ(now.id, shown.id) << step.what;
             EXPECT_TRUE(now.visible) << step.what;
             EXPECT_EQ(now.closeButton, step.closeButton) << step.what;
@@ -46,8 +47,8 @@ TEST(FrameHints, TopmostAndCloseChangeOnTheWindowThatIsShown) {
             app.PumpMessages();
         }
     }
-    EXPECT_FALSE(frame.IsTopmost());
-    EXPECT_TRUE(frame.IsCloseEnabled());
+    EXPECT_FALSE(platform::test::IsTopmost(frame));
+    EXPECT_TRUE(platform::test::IsCloseEnabled(frame));
 }
 
 }  // namespace

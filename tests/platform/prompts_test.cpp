@@ -6,7 +6,7 @@
 #include "platform/dialog.h"
 #include "platform/frame_window.h"
 #include "platform/prompts.h"
-#include "platform/simulated_input.h"
+#include "platform/testing/simulated_input.h"
 
 namespace {
 
@@ -31,8 +31,9 @@ TEST(NativePrompts, AMessageStandsOverTheWindowItBelongsToWithTheIcon) {
     app.PumpMessages();
     const std::unique_ptr<platform::Prompts> prompts = platform::MakeNativePrompts();
 
-    platform::SeenMessageBox fromMain;
-    platform::AnswerNextMessageBox([&](const platform::SeenMessageBox& s) { fromMain = s; });
+    platform::test::SeenMessageBox fromMain;
+    platform::test::AnswerNextMessageBox(
+        [&](const platform::test::SeenMessageBox& s) { fromMain = s; });
     prompts->ShowMessage("VALDRON", "from the main window");
     EXPECT_EQ(fromMain.text, "from the main window");
     EXPECT_EQ(fromMain.ownerCaption, "MAIN");
@@ -40,9 +41,10 @@ TEST(NativePrompts, AMessageStandsOverTheWindowItBelongsToWithTheIcon) {
     EXPECT_TRUE(CentreWithin(fromMain.box, fromMain.owner));
 
     platform::Dialog dialog(kTemplate, &frame);
-    platform::SeenMessageBox fromDialog;
+    platform::test::SeenMessageBox fromDialog;
     dialog.SetShownHandler([&] {
-        platform::AnswerNextMessageBox([&](const platform::SeenMessageBox& s) { fromDialog = s; });
+        platform::test::AnswerNextMessageBox(
+            [&](const platform::test::SeenMessageBox& s) { fromDialog = s; });
         prompts->ShowMessage("VALDRON", "from the dialog");
         dialog.EndDialog(platform::kIdOk);
     });

@@ -1,4 +1,5 @@
 #include "platform/surface.h"
+#include "platform/testing/window_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ std::vector<int> InkColumns(const ImageSurface& s, int top, int bottom) {
     std::vector<int> xs;
     for (int x = 0; x < s.Width(); ++x) {
         for (int y = top; y < bottom; ++y) {
-            if (IsInk(s.PixelAt(x, y))) {
+            if (IsInk(platform::test::PixelAt(s, x, y))) {
                 xs.push_back(x);
                 break;
             }
@@ -44,11 +45,11 @@ TEST(SurfaceMapping, AnisotropicLinesLandOnMappedPixels) {
     EXPECT_EQ(s.LogicalToDevice({0, 100}), (platform::Point{20, 10}));
     s.MoveTo(500, 0);
     s.LineTo(500, 50);  // x = 20 + 100, from y = 110 up to y = 60
-    EXPECT_EQ(s.PixelAt(120, 100), kBlack);
-    EXPECT_EQ(s.PixelAt(120, 65), kBlack);
-    EXPECT_EQ(s.PixelAt(120, 55), kWhite);  // beyond the line's end
-    EXPECT_EQ(s.PixelAt(121, 80), kWhite);  // a cosmetic pen is one pixel wide
-    EXPECT_EQ(s.PixelAt(119, 80), kWhite);
+    EXPECT_EQ(platform::test::PixelAt(s, 120, 100), kBlack);
+    EXPECT_EQ(platform::test::PixelAt(s, 120, 65), kBlack);
+    EXPECT_EQ(platform::test::PixelAt(s, 120, 55), kWhite);  // beyond the line's end
+    EXPECT_EQ(platform::test::PixelAt(s, 121, 80), kWhite);  // a cosmetic pen is one pixel wide
+    EXPECT_EQ(platform::test::PixelAt(s, 119, 80), kWhite);
 }
 
 TEST(SurfaceMapping, TextExtentIsInLogicalUnits) {
@@ -119,16 +120,17 @@ TEST(SurfaceText, VerticalAlignmentTopBaselineBottom) {
         t.SetTextAlign({platform::HAlign::Left, c.v});
         t.SetBkColor({0, 0, 255});  // the opaque cell shows exactly where the text sits
         t.TextOut(10, 40, "Hg");
-        EXPECT_EQ(t.PixelAt(10, c.cellTop), (Color{0, 0, 255})) << static_cast<int>(c.v);
-        EXPECT_EQ(t.PixelAt(10, c.cellTop + tm.height - 1), (Color{0, 0, 255}));
-        EXPECT_EQ(t.PixelAt(10, c.cellTop - 1), kWhite);
-        EXPECT_EQ(t.PixelAt(10, c.cellTop + tm.height), kWhite);
+        EXPECT_EQ(platform::test::PixelAt(t, 10, c.cellTop), (Color{0, 0, 255}))
+            << static_cast<int>(c.v);
+        EXPECT_EQ(platform::test::PixelAt(t, 10, c.cellTop + tm.height - 1), (Color{0, 0, 255}));
+        EXPECT_EQ(platform::test::PixelAt(t, 10, c.cellTop - 1), kWhite);
+        EXPECT_EQ(platform::test::PixelAt(t, 10, c.cellTop + tm.height), kWhite);
     }
 }
 
 TEST(SurfaceText, DrawTextAlignsAndClipsToItsRectangle) {
     const platform::Rect box{50, 10, 150, 40};
-    const unsigned single = platform::kDtSingleLine | platform::kDtVCenter | platform::kDtNoPrefix;
+    const unsigned vcenter = platform::kDtVCenter;
     struct Case {
         unsigned format;
         const char* text;
@@ -143,7 +145,7 @@ TEST(SurfaceText, DrawTextAlignsAndClipsToItsRectangle) {
     for (const Case& c : cases) {
         ImageSurface s(200, 50);
         s.SetBkMode(platform::BkMode::Transparent);
-        s.DrawText(c.text, box, c.format | single);
+        s.DrawText(c.text, box, c.format | vcenter);
         std::vector<int> ink = InkColumns(s, 0, 50);
         ASSERT_FALSE(ink.empty()) << c.text;
         EXPECT_GE(ink.front(), box.left) << c.text << " " << c.format;
@@ -154,7 +156,7 @@ TEST(SurfaceText, DrawTextAlignsAndClipsToItsRectangle) {
 TEST(SurfaceText, AmpersandIsDrawnNotTakenAsPrefix) {
     ImageSurface plain(200, 40), amp(200, 40);
     const platform::Rect box{0, 0, 200, 40};
-    const unsigned format = platform::kDtSingleLine | platform::kDtVCenter | platform::kDtNoPrefix;
+    const unsigned format = platform::kDtVCenter;
     plain.DrawText("AB", box, format);
     amp.DrawText("A&B", box, format);
     EXPECT_GT(InkColumns(amp, 0, 40).back(), InkColumns(plain, 0, 40).back());
@@ -167,14 +169,14 @@ TEST(SurfaceFill, FocusRectangleDrawnTwiceLeavesNoTrace) {
     s.DrawFocusRect(r);
     int changed = 0;
     for (int x = 0; x < 40; ++x)
-        changed += s.PixelAt(x, 2) != Color{10, 200, 30};
+        changed += platform::test::PixelAt(s, x, 2) != Color{10, 200, 30};
     EXPECT_GT(changed, 5);  // dotted: every other pixel of the top edge
     EXPECT_LT(changed, 28);
-    EXPECT_EQ(s.PixelAt(10, 8), (Color{10, 200, 30}));  // inside stays
+    EXPECT_EQ(platform::test::PixelAt(s, 10, 8), (Color{10, 200, 30}));  // inside stays
     s.DrawFocusRect(r);
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(s.PixelAt(x, y), (Color{10, 200, 30})) << x << "," << y;
+            ASSERT_EQ(platform::test::PixelAt(s, x, y), (Color{10, 200, 30})) << x << "," << y;
     }
 }
 
@@ -182,10 +184,10 @@ TEST(SurfaceFill, InvertRectInvertsOnlyInside) {
     ImageSurface s(20, 20);
     s.FillSolidRect({0, 0, 20, 20}, {10, 200, 30});
     s.InvertRect({5, 5, 10, 10});
-    EXPECT_EQ(s.PixelAt(5, 5), (Color{245, 55, 225}));
-    EXPECT_EQ(s.PixelAt(9, 9), (Color{245, 55, 225}));
-    EXPECT_EQ(s.PixelAt(10, 10), (Color{10, 200, 30}));
-    EXPECT_EQ(s.PixelAt(4, 5), (Color{10, 200, 30}));
+    EXPECT_EQ(platform::test::PixelAt(s, 5, 5), (Color{245, 55, 225}));
+    EXPECT_EQ(platform::test::PixelAt(s, 9, 9), (Color{245, 55, 225}));
+    EXPECT_EQ(platform::test::PixelAt(s, 10, 10), (Color{10, 200, 30}));
+    EXPECT_EQ(platform::test::PixelAt(s, 4, 5), (Color{10, 200, 30}));
 }
 
 TEST(SurfaceFill, DashedPenLeavesGaps) {
@@ -195,7 +197,7 @@ TEST(SurfaceFill, DashedPenLeavesGaps) {
     s.LineTo(200, 5);
     int ink = 0;
     for (int x = 0; x < 200; ++x)
-        ink += IsInk(s.PixelAt(x, 5));
+        ink += IsInk(platform::test::PixelAt(s, x, 5));
     EXPECT_GT(ink, 100);
     EXPECT_LT(ink, 190);
 }

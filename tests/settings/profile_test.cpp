@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/platform/profile/scratch_directory.h"
+#include "tests/platform/ini/scratch_directory.h"
 
 namespace settings {
 namespace {

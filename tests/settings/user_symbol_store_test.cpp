@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/profile/scratch_directory.h"
+#include "tests/platform/ini/scratch_directory.h"
 
 namespace settings {
 namespace {

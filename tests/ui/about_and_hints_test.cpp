@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "dialog_script.h"
-#include "platform/simulated_input.h"
-#include "platform/static_texts.h"
+#include "platform/testing/simulated_input.h"
+#include "platform/testing/window_probe.h"
 #include "running_program.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 using namespace ui;
-using platform::kModNone;
-using platform::kModShift;
 using ui_test::DialogScript;
 using ui_test::RunningProgram;
 using ui_test::ScratchProfile;
@@ -57,8 +55,8 @@ platform::Point Centre(const platform::Rect& r) {
 void ExpectCentredOver(const platform::Dialog& dialog, const platform::FrameWindow& owner) {
     const platform::Point d = Centre(dialog.GetWindowRect());
     const platform::Point o = Centre(owner.GetWindowRect());
-    EXPECT_NEAR(d.x, o.x, 16) << dialog.Caption();
-    EXPECT_NEAR(d.y, o.y, 16) << dialog.Caption();
+    EXPECT_NEAR(d.x, o.x, 16) << platform::test::Caption(dialog);
+    EXPECT_NEAR(d.y, o.y, 16) << platform::test::Caption(dialog);
 }
 
 TEST(AboutBox, ShowsItsTextsAndPictureCentredAndTheClickOnThePictureClosesIt) {
@@ -70,25 +68,27 @@ TEST(AboutBox, ShowsItsTextsAndPictureCentredAndTheClickOnThePictureClosesIt) {
         DialogScript script(program.Platform());
         script.Then("ABOUT", [&](platform::Dialog& about) {
             shown = true;
-            EXPECT_EQ(platform::StaticTexts(about), kAboutTexts);
+            EXPECT_EQ(platform::test::StaticTexts(about), kAboutTexts);
             EXPECT_EQ(about.GetText(IDC_ABOUT_PICTURE), "VD32");
             // Fitted to its 32 x 32 picture instead of the template's 14 x 16 units.
             const platform::Rect button = about.ControlRect(IDC_ABOUT_PICTURE);
             EXPECT_EQ(button.Width(), 32);
             EXPECT_EQ(button.Height(), 32);
-            EXPECT_EQ(about.GetFocus(), IDC_ABOUT_PICTURE);
+            EXPECT_EQ(platform::test::GetFocus(about), IDC_ABOUT_PICTURE);
             // The picture is the program's icon with the digits 32 in large yellow type; they
             // stand in its lower left quarter, where the icon itself has one small yellow dot.
             int yellow = 0;
             for (int y = button.top + 16; y < button.bottom; ++y) {
                 for (int x = button.left; x < button.left + 16; ++x)
-                    yellow += about.PixelAt({x, y}) == platform::Color{255, 255, 0} ? 1 : 0;
+                    yellow += platform::test::PixelAt(about, {x, y}) == platform::Color{255, 255, 0}
+                                  ? 1
+                                  : 0;
             }
             EXPECT_GE(yellow, 30);
             ExpectCentredOver(about, program.Frame());
-            platform::ClickControl(about, IDC_ABOUT_PICTURE);
+            platform::test::ClickControl(about, IDC_ABOUT_PICTURE);
         });
-        EXPECT_TRUE(program.Frame().ExecuteCommand(ID_APP_ABOUT));
+        EXPECT_TRUE(program.Frame().Commands().Execute(ID_APP_ABOUT));
     }
     EXPECT_TRUE(shown);
     EXPECT_TRUE(program.messages.empty());
@@ -103,13 +103,13 @@ TEST(HintsDialog, ShowsItsTextsCentredWithTheFocusOnOk) {
         DialogScript script(program.Platform());
         script.Then("HELP", [&](platform::Dialog& hints) {
             shown = true;
-            EXPECT_EQ(platform::StaticTexts(hints), kHintsTexts);
+            EXPECT_EQ(platform::test::StaticTexts(hints), kHintsTexts);
             EXPECT_EQ(hints.GetText(platform::kIdOk), "OK");
-            EXPECT_EQ(hints.GetFocus(), platform::kIdOk);
+            EXPECT_EQ(platform::test::GetFocus(hints), platform::kIdOk);
             ExpectCentredOver(hints, program.Frame());
-            platform::ClickControl(hints, platform::kIdOk);
+            platform::test::ClickControl(hints, platform::kIdOk);
         });
-        EXPECT_TRUE(program.Frame().ExecuteCommand(ID_HELP_HINTS));
+        EXPECT_TRUE(program.Frame().Commands().Execute(ID_HELP_HINTS));
     }
     EXPECT_TRUE(shown);
 }
@@ -119,25 +119,24 @@ TEST(AboutAndHints, OpenByTheirShortcutsAndCloseByEnterAndEscape) {
     ScratchProfile profile;
     RunningProgram program(profile.path);
     const struct {
-        int key;
-        unsigned modifiers;
+        const char* keys;
         const char* caption;
-        int closeKey;
+        const char* closeKey;
     } cases[] = {
-        {platform::kVkF10, kModShift, "ABOUT", platform::kVkReturn},
-        {platform::kVkF10, kModShift, "ABOUT", platform::kVkEscape},
-        {platform::kVkF1, kModNone, "HELP", platform::kVkReturn},
-        {platform::kVkF1, kModNone, "HELP", platform::kVkEscape},
+        {"Shift+F10", "ABOUT", "Return"},
+        {"Shift+F10", "ABOUT", "Esc"},
+        {"F1", "HELP", "Return"},
+        {"F1", "HELP", "Esc"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.caption) + " closed by key " + std::to_string(c.closeKey));
+        SCOPED_TRACE(std::string(c.caption) + " closed by " + c.closeKey);
         program.Form().SetFocus(IDC_FORMULA);
         DialogScript script(program.Platform());
         script.Then(c.caption, [&](platform::Dialog& dialog) {
-            platform::PressKey(dialog, c.closeKey);
-            EXPECT_FALSE(dialog.IsShown());
+            platform::test::PressKey(dialog, c.closeKey);
+            EXPECT_FALSE(platform::test::IsShown(dialog));
         });
-        platform::PressKey(program.Form(), c.key, c.modifiers);
+        platform::test::PressKey(program.Form(), c.keys);
     }
     // The formula field was not typed into on the way.
     EXPECT_EQ(program.Form().GetText(IDC_FORMULA), "");

@@ -10,7 +10,7 @@
 
 #include "dialog_script.h"
 #include "platform/dialog.h"
-#include "platform/native_window.h"
+#include "platform/testing/native_window.h"
 #include "running_program.h"
 #include "ui/resource_ids.h"
 
@@ -75,18 +75,18 @@ TEST(Calculate, WaterInEachModeFillsTheMassFieldAndTheList) {
         EXPECT_EQ(view.m_szFormula, "H2O");
         EXPECT_EQ(view.m_szResultFormula, "H2O");
         EXPECT_EQ(program.History(), std::vector<std::string>{"H2O"});
-        EXPECT_EQ(view.m_bHistoryPresent, 1);
-        EXPECT_EQ(view.m_bCanClear, 1);
-        EXPECT_EQ(view.m_bResultsPresent, 1);
-        EXPECT_EQ(view.m_bIsotopePresent, c.isotopes ? 1 : 0);
-        EXPECT_EQ(view.m_bCalculating, 0);
+        EXPECT_TRUE(view.m_bHistoryPresent);
+        EXPECT_TRUE(view.m_bCanClear);
+        EXPECT_TRUE(view.m_bResultsPresent);
+        EXPECT_EQ(view.m_bIsotopePresent, c.isotopes);
+        EXPECT_FALSE(view.m_bCalculating);
         // The Display button opens the diagram only after an isotope distribution.
         EXPECT_EQ(form.IsEnabled(IDC_DISPLAY), c.isotopes);
         EXPECT_EQ(form.GetText(IDC_DISPLAY), "&Display");
         // Level 2 of the three nuclei was the last one computed; mass percents report nothing.
         EXPECT_EQ(form.GetText(IDC_PROGRESS), c.isotopes ? "2 / 3" : "");
         EXPECT_EQ(form.GetText(IDC_FORMULA), "H2O");
-        EXPECT_EQ(form.GetFocus(), IDC_FORMULA);
+        EXPECT_EQ(platform::test::GetFocus(form), IDC_FORMULA);
         EXPECT_EQ(form.IsEnabled(IDC_EXACT), !c.isotopes);
     }
 }
@@ -103,17 +103,18 @@ struct LockedState {
 
 LockedState LookAtTheForm(RunningProgram& program) {
     LockedState state;
-    bool allTitlesGreyed = !program.Frame().MenuTitles().empty();
-    for (const platform::MenuTitle& t : program.Frame().MenuTitles())
+    bool allTitlesGreyed = !platform::test::MenuTitles(program.Frame()).empty();
+    for (const platform::test::MenuTitle& t : platform::test::MenuTitles(program.Frame()))
         allTitlesGreyed = allTitlesGreyed && !t.enabled;
-    state.menuLocked = program.Frame().IsMenuReplaced() && allTitlesGreyed;
-    state.closeEnabled = program.Frame().IsCloseEnabled();
-    state.closeButton = platform::NativeWindowOf(program.Frame()).closeButton;
+    state.menuLocked = platform::test::IsMenuReplaced(program.Frame()) && allTitlesGreyed;
+    state.closeEnabled = platform::test::IsCloseEnabled(program.Frame());
+    state.closeButton = platform::test::NativeWindowOf(program.Frame()).closeButton;
     // The bar keeps its look: Help stands at the right end, as in the normal bar.
-    const std::vector<platform::MenuTitle> bar = program.Frame().MenuTitles();
+    const std::vector<platform::test::MenuTitle> bar = platform::test::MenuTitles(program.Frame());
     state.helpAtRightEnd =
         !bar.empty() && bar.back().text == "&Help" &&
-        bar.back().rect.right >= program.Frame().GetClientSize().cx - bar.back().rect.Width() / 2;
+        bar.back().rect.right >=
+            platform::test::GetClientSize(program.Frame()).cx - bar.back().rect.Width() / 2;
     for (int id : {IDC_FORMULA, IDC_MASS, IDC_EXACT, IDC_MASSPERCENT, IDC_ISOTOPE, IDC_RESULTLIST,
                    IDC_FORMULA_LABEL, IDC_MASS_LABEL, IDC_DISPLAY}) {
         if (program.Form().IsEnabled(id))
@@ -165,19 +166,19 @@ TEST(Calculate, FailuresAreReportedWhileLockedAndLeaveTheStateTheyState) {
         EXPECT_EQ(program.History(), c.historyUpdated
                                          ? (std::vector<std::string>{c.formula, "NaCl"})
                                          : std::vector<std::string>{"NaCl"});
-        EXPECT_EQ(view.m_bResultsPresent, c.historyUpdated ? 1 : 0);
-        EXPECT_EQ(view.m_bIsotopePresent, 0);
+        EXPECT_EQ(view.m_bResultsPresent, c.historyUpdated);
+        EXPECT_FALSE(view.m_bIsotopePresent);
         // Unlocked again: every control but STOP, and Exact only in mass percent mode.
-        EXPECT_FALSE(program.Frame().IsMenuReplaced());
-        EXPECT_TRUE(program.Frame().IsCloseEnabled());
-        EXPECT_TRUE(platform::NativeWindowOf(program.Frame()).closeButton);
+        EXPECT_FALSE(platform::test::IsMenuReplaced(program.Frame()));
+        EXPECT_TRUE(platform::test::IsCloseEnabled(program.Frame()));
+        EXPECT_TRUE(platform::test::NativeWindowOf(program.Frame()).closeButton);
         EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
         EXPECT_EQ(form.GetText(IDC_DISPLAY), "&Display");
         for (int id : {IDC_FORMULA, IDC_MASS, IDC_MASSPERCENT, IDC_ISOTOPE, IDC_RESULTLIST,
                        IDC_FORMULA_LABEL, IDC_MASS_LABEL})
             EXPECT_TRUE(form.IsEnabled(id)) << id;
         EXPECT_EQ(form.IsEnabled(IDC_EXACT), !c.isotopes);
-        EXPECT_EQ(form.GetFocus(), IDC_FORMULA);
+        EXPECT_EQ(platform::test::GetFocus(form), IDC_FORMULA);
     }
 }
 
@@ -205,7 +206,7 @@ TEST(Calculate, StopDuringAnIsotopeRunCancelsItAtTheEndOfTheLevel) {
             return;
         }
         during = LookAtTheForm(program);
-        platform::ClickControl(form, IDC_DISPLAY);
+        platform::test::ClickControl(form, IDC_DISPLAY);
     };
     program.WhenMessagesArePumped(stopOnceALevelIsShown);
     program.Calculate(kLongIsotopeFormula);
@@ -223,9 +224,9 @@ TEST(Calculate, StopDuringAnIsotopeRunCancelsItAtTheEndOfTheLevel) {
     EXPECT_NE(form.GetText(IDC_PROGRESS), lastLevel);
     EXPECT_EQ(form.GetText(IDC_MASS), massNumber);
     EXPECT_TRUE(program.ResultRows().empty());
-    EXPECT_EQ(view.m_bIsotopePresent, 0);
-    EXPECT_EQ(view.m_bStopRequested, 0);
-    EXPECT_EQ(view.m_bResultsPresent, 1);
+    EXPECT_FALSE(view.m_bIsotopePresent);
+    EXPECT_FALSE(view.m_bStopRequested);
+    EXPECT_TRUE(view.m_bResultsPresent);
     EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
     EXPECT_EQ(form.GetText(IDC_DISPLAY), "&Display");
     EXPECT_EQ(program.History(), std::vector<std::string>{kLongIsotopeFormula});
@@ -240,17 +241,15 @@ TEST(Calculate, NothingButStopReactsWhileItRuns) {
     platform::FrameWindow& frame = program.Frame();
     bool menuItemChosen = true;
     program.WhenMessagesArePumped([&] {
-        using platform::kModAlt;
-        using platform::kModCtrl;
-        platform::PressKey(form, platform::kVkReturn);
-        platform::PressKey(form, platform::kVkDelete, kModCtrl);
-        platform::PressKey(form, platform::kVkDelete, kModAlt);
-        platform::PressKey(form, 'C', kModCtrl);
-        platform::ClickControl(form, IDC_MASSPERCENT);
-        platform::ClickControl(form, IDC_EXACT);
-        menuItemChosen = frame.ChooseMenuItem(ID_COMMANDS_CLEAR);
+        platform::test::PressKey(form, "Return");
+        platform::test::PressKey(form, "Ctrl+Del");
+        platform::test::PressKey(form, "Alt+Del");
+        platform::test::PressKey(form, "Ctrl+C");
+        platform::test::ClickControl(form, IDC_MASSPERCENT);
+        platform::test::ClickControl(form, IDC_EXACT);
+        menuItemChosen = platform::test::ChooseMenuItem(frame, ID_COMMANDS_CLEAR);
         frame.Close();
-        platform::ClickControl(form, IDC_DISPLAY);
+        platform::test::ClickControl(form, IDC_DISPLAY);
     });
     // Posted before the calculation starts, delivered by its message pump while it runs.
     frame.PostCommand(ID_COMMANDS_CALCULATE);
@@ -266,7 +265,7 @@ TEST(Calculate, NothingButStopReactsWhileItRuns) {
     EXPECT_EQ(form.GetText(IDC_FORMULA), kLongIsotopeFormula);
     EXPECT_EQ(program.History(), (std::vector<std::string>{kLongIsotopeFormula, "NaCl"}));
     EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), IDC_ISOTOPE);
-    EXPECT_EQ(program.View().m_bMassPercent, 0);
+    EXPECT_FALSE(program.View().m_bMassPercent);
     EXPECT_FALSE(form.GetCheck(IDC_EXACT));
     EXPECT_FALSE(profile.Find("Options", "ExactMass").has_value());
 }
@@ -287,7 +286,7 @@ TEST(Calculate, TheDisplayButtonOpensTheDiagramOfTheRunJustDone) {
                 peaks.push_back(list.GetText(i));
             dialog.EndDialog(platform::kIdCancel);
         });
-        platform::ClickControl(program.Form(), IDC_DISPLAY);
+        platform::test::ClickControl(program.Form(), IDC_DISPLAY);
         program.HandlePosted();
     }
     // The peaks of intensity 0 are not drawn, so only the one of mass 18 is listed.
@@ -300,7 +299,7 @@ TEST(Calculate, APlainEnterInAnEmptyFieldDoesNothing) {
     RunningProgram program(profile.path);
     program.Calculate("");
     EXPECT_TRUE(program.messages.empty());
-    EXPECT_EQ(program.View().m_bResultsPresent, 0);
+    EXPECT_FALSE(program.View().m_bResultsPresent);
     EXPECT_EQ(program.History(), std::vector<std::string>{"NaCl"});
 }
 
@@ -322,12 +321,12 @@ TEST(Calculate, LeavingTheFieldOnTheTextOfAHistoryEntryCalculatesNothing) {
     profile.Write("[History]\r\n0=Ab\r\n");
     RunningProgram program(profile.path);
     program.TypeFormula("Ab");
-    ASSERT_EQ(program.Form().GetFocus(), IDC_FORMULA);
+    ASSERT_EQ(platform::test::GetFocus(program.Form()), IDC_FORMULA);
     program.Form().SetFocus(IDC_ISOTOPE);
-    ASSERT_EQ(program.Form().GetFocus(), IDC_ISOTOPE);
+    ASSERT_EQ(platform::test::GetFocus(program.Form()), IDC_ISOTOPE);
     program.HandlePosted();
     EXPECT_TRUE(program.messages.empty());
-    EXPECT_EQ(program.View().m_bCanCalculate, 1);
+    EXPECT_TRUE(program.View().m_bCanCalculate);
 }
 
 // The wheel belongs to the control with the focus: turned over the formula field while the
@@ -337,13 +336,13 @@ TEST(Calculate, TheWheelOverTheFieldWithoutFocusPicksNoHistoryEntry) {
     profile.Write("[History]\r\n0=H2O\r\n1=NaCl\r\n");
     RunningProgram program(profile.path);
     program.Form().SetFocus(IDC_ISOTOPE);
-    platform::TurnWheel(program.Form(), IDC_FORMULA, -1);
+    platform::test::TurnMouseWheel(program.Form(), IDC_FORMULA, -1);
     program.HandlePosted();
     EXPECT_EQ(program.Form().GetText(IDC_FORMULA), "");
     EXPECT_EQ(program.Form().GetText(IDC_MASS), "");
 
     program.Form().SetFocus(IDC_FORMULA);
-    platform::TurnWheel(program.Form(), IDC_FORMULA, -1);
+    platform::test::TurnMouseWheel(program.Form(), IDC_FORMULA, -1);
     program.HandlePosted();
     EXPECT_NE(program.Form().GetText(IDC_FORMULA), "");
     EXPECT_NE(program.Form().GetText(IDC_MASS), "");
@@ -386,7 +385,7 @@ TEST(HistoryRule, TheNewestFormulaIsOnTopAndOccursOnce) {
         EXPECT_TRUE(program.messages.empty());
         EXPECT_EQ(program.History(), c.after);
         EXPECT_EQ(program.Form().GetText(IDC_FORMULA), c.formula);
-        EXPECT_EQ(program.View().m_bResultsPresent, 1);
+        EXPECT_TRUE(program.View().m_bResultsPresent);
         EXPECT_FALSE(program.ResultRows().empty());
     }
 }

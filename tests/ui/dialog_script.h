@@ -11,6 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/dialog.h"
+#include "platform/testing/window_probe.h"
 
 namespace ui_test {
 
@@ -38,15 +39,15 @@ class DialogScript {
   private:
     void Answer(platform::Dialog& dialog) {
         if (m_steps.empty()) {
-            ADD_FAILURE() << "unexpected dialog " << dialog.Caption();
+            ADD_FAILURE() << "unexpected dialog " << platform::test::Caption(dialog);
             dialog.EndDialog(platform::kIdCancel);
             return;
         }
         auto [caption, step] = std::move(m_steps.front());
         m_steps.pop_front();
-        EXPECT_EQ(dialog.Caption(), caption);
+        EXPECT_EQ(platform::test::Caption(dialog), caption);
         step(dialog);
-        if (dialog.IsShown()) {
+        if (platform::test::IsShown(dialog)) {
             ADD_FAILURE() << "the step left " << caption << " open";
             dialog.EndDialog(platform::kIdCancel);
         }

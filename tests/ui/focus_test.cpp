@@ -2,8 +2,8 @@
 // included, whose owner draws the focus rectangle where its first row would be.
 #include <gtest/gtest.h>
 
-#include "platform/control_pixels.h"
-#include "platform/simulated_input.h"
+#include "platform/testing/simulated_input.h"
+#include "platform/testing/window_probe.h"
 #include "running_program.h"
 #include "ui/resource_ids.h"
 
@@ -17,10 +17,10 @@ void ExpectTabShowsTheFocusOn(RunningProgram& program, std::initializer_list<int
     platform::FormView& form = program.Form();
     form.SetFocus(IDC_FORMULA);
     for (int id : order) {
-        const platform::ControlPixels before = platform::PixelsOf(form, id);
-        platform::PressKey(form, platform::kVkTab);
-        ASSERT_EQ(form.GetFocus(), id);
-        EXPECT_NE(platform::PixelsOf(form, id), before) << id;
+        const platform::test::ControlPixels before = platform::test::PixelsOf(form, id);
+        platform::test::PressKey(form, "Tab");
+        ASSERT_EQ(platform::test::GetFocus(form), id);
+        EXPECT_NE(platform::test::PixelsOf(form, id), before) << id;
     }
 }
 

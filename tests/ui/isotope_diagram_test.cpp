@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "diagram/diagram_files.h"
 #include "dialog_script.h"
 #include "engine/calculation_pipeline.h"
-#include "export/diagram_files.h"
 #include "platform/dialog.h"
-#include "platform/simulated_input.h"
+#include "platform/testing/simulated_input.h"
 #include "running_program.h"
-#include "tests/export/export_fixtures.h"
+#include "tests/diagram/export_fixtures.h"
 #include "ui/diagram_screen.h"
 #include "ui/isotope_diagram_dlg.h"
 #include "ui/resource_ids.h"
@@ -81,8 +81,8 @@ struct Program {
             [] { return false; }, [](int32_t, int32_t) {}, [](const char*) {});
         ASSERT_EQ(listing.outcome, engine::ListOutcome::Done) << formula;
         View().m_szResultFormula = reading.resultFormula;
-        View().m_bIsotopePresent = 1;
-        View().m_bResultsPresent = 1;
+        View().m_bIsotopePresent = true;
+        View().m_bResultsPresent = true;
     }
 
     // Runs Display Isotope Distribution, which must show the dialog; `drive` gets it once it is up
@@ -96,7 +96,7 @@ struct Program {
                 program->Platform().PumpMessages();  // the first paint
                 drive(dialog);
             });
-            EXPECT_TRUE(program->Frame().ExecuteCommand(ID_COMMANDS_DISPLAYISOTOPE));
+            EXPECT_TRUE(program->Frame().Commands().Execute(ID_COMMANDS_DISPLAYISOTOPE));
         }
         return shown;
     }
@@ -104,12 +104,12 @@ struct Program {
     // Runs the command where it must show no dialog; one that appears fails the test.
     void DisplayShowsNothing() {
         ui_test::DialogScript script(program->Platform());
-        EXPECT_TRUE(program->Frame().ExecuteCommand(ID_COMMANDS_DISPLAYISOTOPE));
+        EXPECT_TRUE(program->Frame().Commands().Execute(ID_COMMANDS_DISPLAYISOTOPE));
     }
 
     // Presses a button and lets the paint it asks for happen.
     void Press(platform::Dialog& dialog, int id) {
-        platform::ClickControl(dialog, id);
+        platform::test::ClickControl(dialog, id);
         program->Platform().PumpMessages();
     }
 };
@@ -126,7 +126,7 @@ TEST(DisplayIsotope, OpensWithTheLastPeaksAndFormulaAndKeepsTheGridChoice) {
     Program p("[Options]\r\nGrid=0\r\n");
     p.CalculateIsotopes("C6H6");
     const bool shown = p.Display([&](platform::Dialog& dialog) {
-        EXPECT_EQ(dialog.Caption(), "ISOTOPE DISTRIBUTION DIAGRAM");
+        EXPECT_EQ(platform::test::Caption(dialog), "ISOTOPE DISTRIBUTION DIAGRAM");
         EXPECT_EQ(dialog.GetText(IDC_DIAGRAM_FORMULA), "C6H6");
         // Mass 80 and beyond have relative intensity 0: neither a row nor counted.
         EXPECT_EQ(ListRows(dialog), (std::vector<std::string>{"78|100|", "79|7|"}));
@@ -135,7 +135,7 @@ TEST(DisplayIsotope, OpensWithTheLastPeaksAndFormulaAndKeepsTheGridChoice) {
         p.Press(dialog, IDC_GRID);
         EXPECT_TRUE(dialog.GetCheck(IDC_GRID));
         // Escape is Cancel: no exchange, yet the click is saved.
-        platform::PressKey(dialog, platform::kVkEscape);
+        platform::test::PressKey(dialog, "Esc");
     });
     ASSERT_TRUE(shown);
     EXPECT_EQ(p.profile.Find("Options", "Grid"), "1");
@@ -144,7 +144,7 @@ TEST(DisplayIsotope, OpensWithTheLastPeaksAndFormulaAndKeepsTheGridChoice) {
     ASSERT_TRUE(p.Display([&](platform::Dialog& dialog) {
         EXPECT_TRUE(dialog.GetCheck(IDC_GRID));
         p.Press(dialog, IDC_GRID);
-        platform::ClickControl(dialog, platform::kIdOk);
+        platform::test::ClickControl(dialog, platform::kIdOk);
     }));
     EXPECT_EQ(p.profile.Find("Options", "Grid"), "0");
     EXPECT_TRUE(p.prompts->messages.empty());
@@ -153,12 +153,12 @@ TEST(DisplayIsotope, OpensWithTheLastPeaksAndFormulaAndKeepsTheGridChoice) {
 TEST(DisplayIsotope, WithoutAPeakToDrawNoDialogAndNoGridWritten) {
     Program p;
     // Flag set, but no distribution was ever computed: every slot has intensity 0.
-    p.View().m_bIsotopePresent = 1;
+    p.View().m_bIsotopePresent = true;
     p.DisplayShowsNothing();
     EXPECT_EQ(p.profile.Find("Options", "Grid"), std::nullopt);
 
-    p.View().m_bIsotopePresent = 0;
-    EXPECT_FALSE(p.program->Frame().ExecuteCommand(ID_COMMANDS_DISPLAYISOTOPE));
+    p.View().m_bIsotopePresent = false;
+    EXPECT_FALSE(p.program->Frame().Commands().Execute(ID_COMMANDS_DISPLAYISOTOPE));
 }
 
 TEST(DisplayIsotope, ShowsAtMostTheFirstThousandSlotsAndStopsAtTheEndMarker) {
@@ -187,7 +187,7 @@ TEST(DiagramPanel, OpensNarrowLeftOfCentreAndTogglesWithTheButton) {
         const int border = dialog.ControlRect(IDC_PANEL_BORDER).left;
         EXPECT_EQ(narrow.Width(), border);
         EXPECT_EQ(dialog.GetText(IDC_SHOWHIDE), "&Show >>");
-        const platform::Rect full = dialog.MapDialogRect({0, 0, 340, 140});
+        const platform::Rect full = platform::test::MapDialogRect(dialog, {0, 0, 340, 140});
         // Centred at full width, then narrowed from the right. The window's border, which the
         // toolkit learns only once the dialog is shown, may move the client area a little.
         constexpr int kBorderSlack = 4;
@@ -211,8 +211,8 @@ TEST(DiagramPanel, OpensNarrowLeftOfCentreAndTogglesWithTheButton) {
 
         // Enter on the focused button presses it, not the default "&Close".
         dialog.SetFocus(IDC_SHOWHIDE);
-        platform::PressKey(dialog, platform::kVkReturn);
-        EXPECT_TRUE(dialog.IsShown());
+        platform::test::PressKey(dialog, "Return");
+        EXPECT_TRUE(platform::test::IsShown(dialog));
         EXPECT_EQ(dialog.GetText(IDC_SHOWHIDE), "&Hide <<");
         dialog.EndDialog(platform::kIdOk);
     }));
@@ -315,7 +315,7 @@ TEST(DiagramPanel, StaysWithinTheWorkAreaOfItsOwnersScreen) {
         SCOPED_TRACE(rect);
         Program p(std::string("[Window Size]\r\nRect=") + rect + " 0300 0200\r\n");
         p.CalculateIsotopes("C6H6");
-        const platform::Rect work = p.program->Frame().GetWorkArea();
+        const platform::Rect work = platform::test::GetWorkArea(p.program->Frame());
         const auto expectWithin = [&](const platform::Rect& r) {
             EXPECT_GE(r.left, work.left);
             EXPECT_GE(r.top, work.top);
@@ -359,11 +359,14 @@ TEST(DiagramPaint, DrawsWhatTheDiagramPassDrawsWithItsPensOnTheFrame) {
     EXPECT_EQ(surface.linePens, expected);
 
     // Bars of 100 and 7 percent at 366 and 732 units.
-    EXPECT_EQ(surface.PixelAt(DevicePoint(frame, 366, 50).x, DevicePoint(frame, 366, 50).y),
+    EXPECT_EQ(platform::test::PixelAt(surface, DevicePoint(frame, 366, 50).x,
+                                      DevicePoint(frame, 366, 50).y),
               platform::kBlack);
-    EXPECT_EQ(surface.PixelAt(DevicePoint(frame, 732, 3).x, DevicePoint(frame, 732, 3).y),
+    EXPECT_EQ(platform::test::PixelAt(surface, DevicePoint(frame, 732, 3).x,
+                                      DevicePoint(frame, 732, 3).y),
               platform::kBlack);
-    EXPECT_NE(surface.PixelAt(DevicePoint(frame, 732, 50).x, DevicePoint(frame, 732, 50).y),
+    EXPECT_NE(platform::test::PixelAt(surface, DevicePoint(frame, 732, 50).x,
+                                      DevicePoint(frame, 732, 50).y),
               platform::kBlack);
 }
 
@@ -376,25 +379,25 @@ TEST(DiagramPaint, TheShownDialogShowsTheBarsAndRepaintsWithoutTheGrid) {
         app.PumpMessages();
         const platform::Rect frame = window.ControlRect(IDC_DIAGRAM_FRAME);
         const platform::Point bar = DevicePoint(frame, 366, 50);
-        EXPECT_EQ(window.PixelAt(bar), platform::kBlack);
+        EXPECT_EQ(platform::test::PixelAt(window, bar), platform::kBlack);
         // The grid line at 60 percent crosses the empty middle of the axis in gray.
         const platform::Point gridLine = DevicePoint(frame, 200, 60);
         const platform::Color gray{127, 127, 127};
         auto grayNear = [&] {
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = 0; dx < 24; ++dx) {
-                    if (window.PixelAt({gridLine.x + dx, gridLine.y + dy}) == gray)
+                    if (platform::test::PixelAt(window, {gridLine.x + dx, gridLine.y + dy}) == gray)
                         return true;
                 }
             }
             return false;
         };
         EXPECT_TRUE(grayNear());
-        platform::ClickControl(window, IDC_GRID);
+        platform::test::ClickControl(window, IDC_GRID);
         app.PumpMessages();
         EXPECT_EQ(dlg.m_bGrid, 0);
         EXPECT_FALSE(grayNear());
-        EXPECT_EQ(window.PixelAt(bar), platform::kBlack);
+        EXPECT_EQ(platform::test::PixelAt(window, bar), platform::kBlack);
         window.EndDialog(platform::kIdOk);
     });
     dlg.DoModal();
@@ -411,13 +414,13 @@ TEST(DiagramPaint, WithNoRowsDrawsNothingAndDropsPendingExportsWithoutAsking) {
     dlg.m_nMass[0] = -1;
     dlg.OnInitDialog();
     EXPECT_EQ(dlg.m_nEntries, 0);
-    dlg.m_bPlotPending = dlg.m_bMetafilePending = 1;
+    dlg.m_bPlotPending = dlg.m_bMetafilePending = true;
     RecordingSurface surface(100, 100);
     dlg.OnPaint(surface);
     EXPECT_TRUE(surface.calls.empty());
     EXPECT_TRUE(prompts.requests.empty());
-    EXPECT_EQ(dlg.m_bPlotPending, 0);
-    EXPECT_EQ(dlg.m_bMetafilePending, 0);
+    EXPECT_FALSE(dlg.m_bPlotPending);
+    EXPECT_FALSE(dlg.m_bMetafilePending);
 }
 
 // The files the export writes for C6H6 with the t and s of this screen.
@@ -446,8 +449,8 @@ TEST(DiagramExport, BothButtonsAskWithTheirDialogsAndWriteTheExportsFiles) {
     ASSERT_TRUE(p.Display([&](platform::Dialog& dialog) {
         frame = dialog.ControlRect(IDC_DIAGRAM_FRAME);
         // Both pending before the next paint: one pass writes two independent files.
-        platform::ClickControl(dialog, IDC_PLOTFILE);
-        platform::ClickControl(dialog, IDC_METAFILE);
+        platform::test::ClickControl(dialog, IDC_PLOTFILE);
+        platform::test::ClickControl(dialog, IDC_METAFILE);
         p.program->Platform().PumpMessages();
         dialog.EndDialog(platform::kIdOk);
     }));
@@ -495,11 +498,11 @@ TEST(DiagramExport, CancelWritesNothingAndLeavesNoExportPending) {
     BenzeneDialog d(app);
     d.dlg.Window().SetShownHandler([&] {
         app.PumpMessages();
-        platform::ClickControl(d.dlg.Window(), IDC_PLOTFILE);
-        platform::ClickControl(d.dlg.Window(), IDC_METAFILE);
+        platform::test::ClickControl(d.dlg.Window(), IDC_PLOTFILE);
+        platform::test::ClickControl(d.dlg.Window(), IDC_METAFILE);
         app.PumpMessages();
-        EXPECT_EQ(d.dlg.m_bPlotPending, 0);
-        EXPECT_EQ(d.dlg.m_bMetafilePending, 0);
+        EXPECT_FALSE(d.dlg.m_bPlotPending);
+        EXPECT_FALSE(d.dlg.m_bMetafilePending);
         // The next paint asks nothing.
         d.dlg.Window().Invalidate();
         app.PumpMessages();
@@ -517,8 +520,8 @@ TEST(DiagramExport, AFileThatCannotBeWrittenIsReportedAndLeftOut) {
     const std::string missing = dir.File("no-such-folder/out.hgl");
     p.prompts->answers = {missing, dir.File("out.wmf")};
     ASSERT_TRUE(p.Display([&](platform::Dialog& dialog) {
-        platform::ClickControl(dialog, IDC_PLOTFILE);
-        platform::ClickControl(dialog, IDC_METAFILE);
+        platform::test::ClickControl(dialog, IDC_PLOTFILE);
+        platform::test::ClickControl(dialog, IDC_METAFILE);
         p.program->Platform().PumpMessages();
         dialog.EndDialog(platform::kIdOk);
     }));

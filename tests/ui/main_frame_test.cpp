@@ -76,7 +76,7 @@ TEST(MainFrame, APositionOffEveryScreenOpensOnTheScreen) {
         {
             RunningProgram program(profile.path);
             platform::FrameWindow& frame = program.Frame();
-            const platform::Rect area = frame.GetWorkArea();
+            const platform::Rect area = platform::test::GetWorkArea(frame);
             shown = frame.GetWindowRect();
             // The decorations come only with the showing and may stick out a little.
             EXPECT_GE(shown.left, area.left);
@@ -100,11 +100,11 @@ TEST(MainFrame, TheWindowCannotBeResized) {
     const platform::Size fitted = WindowSize(frame);
     for (platform::Size wanted : {platform::Size{fitted.cx + 120, fitted.cy + 80},
                                   platform::Size{fitted.cx / 2, fitted.cy / 2}}) {
-        frame.Resize(wanted);
+        platform::test::Resize(frame, wanted);
         EXPECT_EQ(WindowSize(frame).cx, fitted.cx);
         EXPECT_EQ(WindowSize(frame).cy, fitted.cy);
     }
-    EXPECT_FALSE(frame.HasMaximizeBox());
+    EXPECT_FALSE(platform::test::HasMaximizeBox(frame));
 }
 
 TEST(MainFrame, SavePositionWritesTheRectangleAtExit) {
@@ -126,7 +126,8 @@ TEST(MainFrame, SavePositionWritesTheRectangleAtExit) {
         {
             RunningProgram program(profile.path);
             platform::FrameWindow& frame = program.Frame();
-            EXPECT_EQ(frame.GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked, c.savePosition);
+            EXPECT_EQ(platform::test::GetMenuItemState(frame, ID_OPTIONS_SAVEPOSITION).checked,
+                      c.savePosition);
             size = WindowSize(frame);
             // As the user dragging the window by its title bar.
             frame.SetNormalRect({c.left, c.top, c.left + size.cx, c.top + size.cy});
@@ -155,23 +156,23 @@ TEST(MainFrame, StayOnTopAndSavePositionToggleTheirMarksAndAreWrittenAtExit) {
         platform::FrameWindow& frame = program.Frame();
         ui::CMainFrame& mainFrame = program.MainFrame();
         // Any value but 0 counts as on.
-        EXPECT_TRUE(frame.IsTopmost());
-        EXPECT_TRUE(frame.GetMenuItemState(ID_OPTIONS_STAYONTOP).checked);
+        EXPECT_TRUE(platform::test::IsTopmost(frame));
+        EXPECT_TRUE(platform::test::GetMenuItemState(frame, ID_OPTIONS_STAYONTOP).checked);
         EXPECT_EQ(mainFrame.m_bStayOnTop, 5);
         const platform::Rect before = frame.GetWindowRect();
 
-        EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_STAYONTOP));
-        EXPECT_FALSE(frame.IsTopmost());
-        EXPECT_FALSE(frame.GetMenuItemState(ID_OPTIONS_STAYONTOP).checked);
+        EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_STAYONTOP));
+        EXPECT_FALSE(platform::test::IsTopmost(frame));
+        EXPECT_FALSE(platform::test::GetMenuItemState(frame, ID_OPTIONS_STAYONTOP).checked);
         EXPECT_EQ(mainFrame.m_bStayOnTop, 0);
-        EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_STAYONTOP));
-        EXPECT_TRUE(frame.IsTopmost());
-        EXPECT_TRUE(frame.IsVisible());
+        EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_STAYONTOP));
+        EXPECT_TRUE(platform::test::IsTopmost(frame));
+        EXPECT_TRUE(platform::test::IsVisible(frame));
         EXPECT_EQ(frame.GetWindowRect(), before);  // neither moved nor sized
-        EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_STAYONTOP));
+        EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_STAYONTOP));
 
-        EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_SAVEPOSITION));
-        EXPECT_TRUE(frame.GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked);
+        EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_SAVEPOSITION));
+        EXPECT_TRUE(platform::test::GetMenuItemState(frame, ID_OPTIONS_SAVEPOSITION).checked);
         EXPECT_EQ(mainFrame.m_bSavePosition, 1);
         EXPECT_EQ(frame.GetWindowRect(), before);
         // Nothing is written until the window goes.
@@ -184,10 +185,10 @@ TEST(MainFrame, StayOnTopAndSavePositionToggleTheirMarksAndAreWrittenAtExit) {
     std::snprintf(rect, sizeof rect, "0020 0010 %04d %04d", 20 + fitted.cx, 10 + fitted.cy);
     EXPECT_EQ(profile.Find("Window Size", "Rect"), rect);
     RunningProgram next(profile.path);
-    EXPECT_FALSE(next.Frame().IsTopmost());
-    EXPECT_TRUE(next.Frame().GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked);
-    EXPECT_TRUE(next.Frame().ChooseMenuItem(ID_OPTIONS_SAVEPOSITION));
-    EXPECT_FALSE(next.Frame().GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked);
+    EXPECT_FALSE(platform::test::IsTopmost(next.Frame()));
+    EXPECT_TRUE(platform::test::GetMenuItemState(next.Frame(), ID_OPTIONS_SAVEPOSITION).checked);
+    EXPECT_TRUE(platform::test::ChooseMenuItem(next.Frame(), ID_OPTIONS_SAVEPOSITION));
+    EXPECT_FALSE(platform::test::GetMenuItemState(next.Frame(), ID_OPTIONS_SAVEPOSITION).checked);
     next.Exit();
     EXPECT_EQ(profile.Find("Options", "SavePosition"), "0");
 }

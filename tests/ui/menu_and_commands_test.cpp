@@ -1,24 +1,25 @@
 // The main window's menu, its shortcuts and how commands reach their handlers: every shortcut is
 // taken by the window before the focused control sees it, and a command's enabling rule is asked
-// again before it runs, whatever its source. The view's own commands come later; here the test
-// stands in for their handlers.
+// again before it runs, whatever its source. Where a test stands in for the handlers, it checks
+// the way to them, not what they do.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dialog_script.h"
 #include "platform/clipboard.h"
-#include "platform/simulated_input.h"
+#include "platform/testing/frame_probe.h"
+#include "platform/testing/simulated_input.h"
+#include "platform/testing/window_probe.h"
 #include "running_program.h"
 #include "ui/resource_ids.h"
 
 namespace {
 
 using namespace ui;
-using platform::kModAlt;
-using platform::kModCtrl;
-using platform::kModNone;
-using platform::kModShift;
+using ui_test::DialogScript;
 using ui_test::RunningProgram;
 using ui_test::ScratchProfile;
 
@@ -42,22 +43,38 @@ struct CommandLog {
     }
 };
 
+// The running program with the test standing in for every command's handler.
+class StandIns : public ::testing::Test {
+  protected:
+    StandIns() { log.Install(frame); }
+
+    ScratchProfile profile;
+    RunningProgram program{profile.path};
+    platform::FrameWindow& frame = program.Frame();
+    platform::FormView& form = program.Form();
+    CommandLog log;
+};
+
+class Shortcuts : public StandIns {};
+class Commands : public StandIns {};
+class MenuRules : public StandIns {};
+
 TEST(MainMenu, TheBarItsItemsAndTheirShortcutTexts) {
     ScratchProfile profile;
     RunningProgram program(profile.path);
     platform::FrameWindow& frame = program.Frame();
     std::vector<std::string> titles;
-    for (const platform::MenuTitle& t : frame.MenuTitles()) {
+    for (const platform::test::MenuTitle& t : platform::test::MenuTitles(frame)) {
         titles.push_back(t.text);
         EXPECT_TRUE(t.enabled) << t.text;
     }
     EXPECT_EQ(titles, (std::vector<std::string>{"&Commands", "&Options", "&Help"}));
     // Help stands at the right end of the bar, apart from the other two.
-    const std::vector<platform::MenuTitle> bar = frame.MenuTitles();
+    const std::vector<platform::test::MenuTitle> bar = platform::test::MenuTitles(frame);
     ASSERT_EQ(bar.size(), 3u);
     EXPECT_GT(bar[1].rect.left, bar[0].rect.right - 1);
     EXPECT_GT(bar[2].rect.left, bar[1].rect.right + bar[1].rect.Width());
-    EXPECT_GE(bar[2].rect.right, frame.GetClientSize().cx - bar[2].rect.Width() / 2);
+    EXPECT_GE(bar[2].rect.right, platform::test::GetClientSize(frame).cx - bar[2].rect.Width() / 2);
     struct Item {
         int id;
         const char* text;
@@ -78,36 +95,32 @@ TEST(MainMenu, TheBarItsItemsAndTheirShortcutTexts) {
         {ID_APP_ABOUT, "&About"},
     };
     for (const Item& item : items) {
-        const platform::MenuItemState state = frame.GetMenuItemState(item.id);
+        const platform::test::MenuItemState state =
+            platform::test::GetMenuItemState(frame, item.id);
         EXPECT_TRUE(state.exists) << item.id;
         EXPECT_EQ(state.text, item.text);
     }
 }
 
-TEST(MainMenu, ItemsAreGreyedByTheirRulesWhenTheMenuDropsDown) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    platform::FrameWindow& frame = program.Frame();
-    CommandLog log;
-    log.Install(frame);
+TEST_F(MenuRules, ItemsAreGreyedByTheirRulesWhenTheMenuDropsDown) {
     frame.Commands().Remove(ID_COMMANDS_CLEAR);  // a command nobody handles is greyed
 
     log.enabled = false;
-    frame.DropDownMenu(0);
-    EXPECT_FALSE(frame.GetMenuItemState(ID_COMMANDS_CALCULATE).enabled);
-    EXPECT_FALSE(frame.GetMenuItemState(ID_COMMANDS_CLEAR).enabled);
-    EXPECT_FALSE(frame.ChooseMenuItem(ID_COMMANDS_CALCULATE));
+    platform::test::DropDownMenu(frame, 0);
+    EXPECT_FALSE(platform::test::GetMenuItemState(frame, ID_COMMANDS_CALCULATE).enabled);
+    EXPECT_FALSE(platform::test::GetMenuItemState(frame, ID_COMMANDS_CLEAR).enabled);
+    EXPECT_FALSE(platform::test::ChooseMenuItem(frame, ID_COMMANDS_CALCULATE));
 
     log.enabled = true;
-    frame.DropDownMenu(0);
-    EXPECT_TRUE(frame.GetMenuItemState(ID_COMMANDS_CALCULATE).enabled);
-    EXPECT_FALSE(frame.GetMenuItemState(ID_COMMANDS_CLEAR).enabled);
+    platform::test::DropDownMenu(frame, 0);
+    EXPECT_TRUE(platform::test::GetMenuItemState(frame, ID_COMMANDS_CALCULATE).enabled);
+    EXPECT_FALSE(platform::test::GetMenuItemState(frame, ID_COMMANDS_CLEAR).enabled);
     // The item still looks enabled, but the rule is asked again as it is chosen.
     log.enabled = false;
-    EXPECT_FALSE(frame.ChooseMenuItem(ID_COMMANDS_CALCULATE));
+    EXPECT_FALSE(platform::test::ChooseMenuItem(frame, ID_COMMANDS_CALCULATE));
     EXPECT_TRUE(log.ran.empty());
     log.enabled = true;
-    EXPECT_TRUE(frame.ChooseMenuItem(ID_COMMANDS_CALCULATE));
+    EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_COMMANDS_CALCULATE));
     EXPECT_EQ(log.ran, std::vector<int>{ID_COMMANDS_CALCULATE});
 }
 
@@ -115,107 +128,133 @@ TEST(MainMenu, AStandInBarLocksTheMenuAndTheMarksComeBack) {
     ScratchProfile profile;
     RunningProgram program(profile.path);
     platform::FrameWindow& frame = program.Frame();
-    EXPECT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_SAVEPOSITION));
+    EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_SAVEPOSITION));
     constexpr platform::PopupMenu kLocked[] = {
         {"&Commands", {}, true}, {"&Options", {}, true}, {"&Help", {}, true}};
     frame.ReplaceMenu(kLocked);
-    for (const platform::MenuTitle& t : frame.MenuTitles())
+    for (const platform::test::MenuTitle& t : platform::test::MenuTitles(frame))
         EXPECT_FALSE(t.enabled) << t.text;
-    EXPECT_FALSE(frame.ChooseMenuItem(ID_OPTIONS_STAYONTOP));
-    EXPECT_FALSE(frame.IsTopmost());
+    EXPECT_FALSE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_STAYONTOP));
+    EXPECT_FALSE(platform::test::IsTopmost(frame));
     frame.RestoreMenu();
-    EXPECT_EQ(frame.MenuTitles().size(), 3u);
-    EXPECT_TRUE(frame.MenuTitles()[0].enabled);
-    EXPECT_TRUE(frame.GetMenuItemState(ID_OPTIONS_SAVEPOSITION).checked);
-    EXPECT_TRUE(frame.GetMenuItemState(ID_OPTIONS_MASSPERCENT).checked);
+    EXPECT_EQ(platform::test::MenuTitles(frame).size(), 3u);
+    EXPECT_TRUE(platform::test::MenuTitles(frame)[0].enabled);
+    EXPECT_TRUE(platform::test::GetMenuItemState(frame, ID_OPTIONS_SAVEPOSITION).checked);
+    EXPECT_TRUE(platform::test::GetMenuItemState(frame, ID_OPTIONS_MASSPERCENT).checked);
 }
 
-TEST(Shortcuts, EachKeyRunsItsCommandFromTheFormulaField) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    CommandLog log;
-    log.Install(program.Frame());
-    struct Case {
-        int key;
-        unsigned modifiers;
-        int command;
-    } cases[] = {
-        {platform::kVkReturn, kModNone, ID_COMMANDS_CALCULATE},
-        {'C', kModCtrl, ID_COMMANDS_COPY},
-        {'S', kModCtrl, ID_COMMANDS_DISPLAYISOTOPE},
-        {platform::kVkDelete, kModCtrl, ID_COMMANDS_CLEAR},
-        {platform::kVkDelete, kModAlt, ID_COMMANDS_DELETEHISTORY},
-        {platform::kVkInsert, kModCtrl, ID_OPTIONS_USERSYMBOLS},
-        {platform::kVkF1, kModNone, ID_HELP_HINTS},
-        {platform::kVkF10, kModShift, ID_APP_ABOUT},
-        {platform::kVkF4, kModAlt, ID_APP_EXIT},
-    };
-    platform::FormView& form = program.Form();
-    platform::TypeText(form, IDC_FORMULA, "H2O");
-    for (const Case& c : cases) {
-        log.ran.clear();
-        platform::PressKey(form, c.key, c.modifiers);
-        EXPECT_EQ(log.ran, std::vector<int>{c.command}) << c.key << " " << c.modifiers;
-        EXPECT_EQ(form.GetText(IDC_FORMULA), "H2O");
+// What each shortcut does with the focus in the formula field, after an isotope calculation of
+// "H2O" with "NaCl" in the history (for the Enter keys, with "H2O" only typed): the keys act on
+// the results and the formula, not on the text of the field.
+struct ShortcutCase {
+    const char* keys;
+    // The dialog the key opens, which the test closes; none for a key that opens nothing.
+    const char* dialog;
+    void (*check)(RunningProgram&);
+};
+
+void CheckCalculated(RunningProgram& p) {
+    EXPECT_EQ(p.Form().GetText(IDC_MASS), "18");
+    EXPECT_EQ(p.History(), (std::vector<std::string>{"H2O", "NaCl"}));
+}
+
+const ShortcutCase kShortcutCases[] = {
+    {"Return", nullptr, CheckCalculated},
+    {"Num+Enter", nullptr, CheckCalculated},
+    {"Ctrl+C", nullptr,
+     [](RunningProgram&) {
+         EXPECT_EQ(platform::test::GetClipboardText().rfind("Formula: H2O\r\nMass No.: ", 0), 0u);
+     }},
+    {"Ctrl+S", "ISOTOPE DISTRIBUTION DIAGRAM", nullptr},
+    {"Ctrl+Del", nullptr,
+     [](RunningProgram& p) {
+         EXPECT_EQ(p.Form().GetText(IDC_FORMULA), "");
+         EXPECT_TRUE(p.ResultRows().empty());
+         EXPECT_EQ(p.History().size(), 2u);
+     }},
+    {"Alt+Del", nullptr, [](RunningProgram& p) { EXPECT_TRUE(p.History().empty()); }},
+    {"Ctrl+Ins", "USER-DEFINED SYMBOLS", nullptr},
+    {"F1", "HELP", nullptr},
+    {"Shift+F10", "ABOUT", nullptr},
+    {"Alt+F4", nullptr, [](RunningProgram& p) { EXPECT_TRUE(p.Frame().IsDestroyed()); }},
+};
+
+constexpr const char* kIsotopeProfile =
+    "[Options]\r\nMassOrIsotope=1019\r\n[History]\r\n0=NaCl\r\n";
+
+TEST(ShortcutKeys, EachDoesItsCommandFromTheFormulaField) {
+    for (const ShortcutCase& c : kShortcutCases) {
+        SCOPED_TRACE(c.keys);
+        ScratchProfile profile;
+        profile.Write(kIsotopeProfile);
+        RunningProgram program(profile.path);
+        if (c.check == CheckCalculated)
+            program.TypeFormula("H2O");
+        else
+            program.Calculate("H2O");
+        ASSERT_TRUE(platform::SetClipboardText("before"));
+        ASSERT_EQ(platform::test::GetFocus(program.Form()), IDC_FORMULA);
+        DialogScript script(program.Platform());
+        if (c.dialog) {
+            script.Then(c.dialog,
+                        [](platform::Dialog& dialog) { dialog.EndDialog(platform::kIdCancel); });
+        }
+        platform::test::PressKey(program.Form(), c.keys);
+        program.HandlePosted();
+        if (c.check)
+            c.check(program);
+        if (std::string_view(c.keys) != "Ctrl+C") {
+            EXPECT_EQ(platform::test::GetClipboardText(), "before");
+        }
     }
-    // Keys without a shortcut belong to the field.
-    log.ran.clear();
-    platform::PressKey(form, platform::kVkDelete, kModShift);
-    platform::PressKey(form, 'X', kModAlt);
+}
+
+TEST_F(Shortcuts, KeysWithoutAShortcutBelongToTheField) {
+    platform::test::TypeText(form, IDC_FORMULA, "H2O");
+    platform::test::PressKey(form, "Left");
+    platform::test::PressKey(form, "Backspace");
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "HO");
+    platform::test::PressKey(form, "Shift+Del");
+    platform::test::PressKey(form, "Alt+X");
     EXPECT_TRUE(log.ran.empty());
 }
 
-TEST(Shortcuts, EnterInTheFormulaFieldCalculatesWhenAllowed) {
-    ScratchProfile profile;
-    profile.Write("[History]\r\n0=NaCl\r\n");
-    RunningProgram program(profile.path);
-    CommandLog log;
-    log.Install(program.Frame());
-    platform::FormView& form = program.Form();
-    platform::TypeText(form, IDC_FORMULA, "CuSO4");
+TEST_F(Shortcuts, EnterInTheFormulaFieldCalculatesWhenAllowed) {
+    const std::string history[] = {"NaCl"};
+    form.SetComboList(IDC_FORMULA, history);
+    platform::test::TypeText(form, IDC_FORMULA, "CuSO4");
     EXPECT_EQ(form.GetText(IDC_FORMULA), "CuSO4");
 
     log.enabled = false;
-    platform::PressKey(form, platform::kVkReturn);
+    platform::test::PressKey(form, "Return");
     EXPECT_TRUE(log.ran.empty());
     log.enabled = true;
-    platform::PressKey(form, platform::kVkReturn);
+    platform::test::PressKey(form, "Return");
     EXPECT_EQ(log.ran, std::vector<int>{ID_COMMANDS_CALCULATE});
     // The field never saw Enter: nothing was added to its list.
-    EXPECT_EQ(form.ComboGetCount(IDC_FORMULA), 1);
+    EXPECT_EQ(form.GetComboList(IDC_FORMULA).size(), 1u);
     EXPECT_EQ(form.GetText(IDC_FORMULA), "CuSO4");
 }
 
-TEST(Shortcuts, CtrlCCopiesTheResultsNotTheFieldsSelection) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    CommandLog log;
-    log.Install(program.Frame());
-    platform::FormView& form = program.Form();
-    platform::TypeText(form, IDC_FORMULA, "H2O");
-    platform::PressKey(form, 'A', kModCtrl);  // the field selects all its text
+TEST_F(Shortcuts, CtrlCCopiesTheResultsNotTheFieldsSelection) {
+    platform::test::TypeText(form, IDC_FORMULA, "H2O");
+    platform::test::PressKey(form, "Ctrl+A");  // the field selects all its text
     ASSERT_TRUE(platform::SetClipboardText("before"));
 
     for (bool enabled : {false, true}) {
         log.enabled = enabled;
         log.ran.clear();
-        platform::PressKey(form, 'C', kModCtrl);
+        platform::test::PressKey(form, "Ctrl+C");
         EXPECT_EQ(log.ran, enabled ? std::vector<int>{ID_COMMANDS_COPY} : std::vector<int>{});
-        EXPECT_EQ(platform::GetClipboardText(), "before");
+        EXPECT_EQ(platform::test::GetClipboardText(), "before");
     }
     // Ctrl+X is no shortcut: the field cuts its selection, which Ctrl+A had made.
-    platform::PressKey(form, 'X', kModCtrl);
-    EXPECT_EQ(platform::GetClipboardText(), "H2O");
+    platform::test::PressKey(form, "Ctrl+X");
+    EXPECT_EQ(platform::test::GetClipboardText(), "H2O");
     EXPECT_EQ(form.GetText(IDC_FORMULA), "");
 }
 
-TEST(Commands, APostedCommandRunsLaterIfItsRuleStillAllowsIt) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    platform::FrameWindow& frame = program.Frame();
-    CommandLog log;
-    log.Install(frame);
-
+TEST_F(Commands, APostedCommandRunsLaterIfItsRuleStillAllowsIt) {
     frame.PostCommand(ID_COMMANDS_CALCULATE);
     EXPECT_TRUE(log.ran.empty());
     program.Platform().PumpMessages();
@@ -228,12 +267,7 @@ TEST(Commands, APostedCommandRunsLaterIfItsRuleStillAllowsIt) {
     EXPECT_TRUE(log.ran.empty());
 }
 
-TEST(Commands, ACommandStillWaitingWhenTheWindowGoesIsDropped) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    platform::FrameWindow& frame = program.Frame();
-    CommandLog log;
-    log.Install(frame);
+TEST_F(Commands, ACommandStillWaitingWhenTheWindowGoesIsDropped) {
     frame.PostCommand(ID_COMMANDS_CALCULATE);
     program.Exit();
     EXPECT_TRUE(log.ran.empty());
@@ -241,23 +275,17 @@ TEST(Commands, ACommandStillWaitingWhenTheWindowGoesIsDropped) {
 
 // While a long computation lets waiting messages through, keys reach the controls untranslated,
 // so no shortcut can start a command in the middle of it.
-TEST(Commands, PumpingMessagesTranslatesNoShortcut) {
-    ScratchProfile profile;
-    RunningProgram program(profile.path);
-    platform::FrameWindow& frame = program.Frame();
-    platform::FormView& form = program.Form();
-    CommandLog log;
-    log.Install(frame);
+TEST_F(Commands, PumpingMessagesTranslatesNoShortcut) {
     constexpr int kLongComputation = 40000;
     frame.Commands().Add(kLongComputation, [&] {
-        platform::PressKey(form, platform::kVkReturn);
-        platform::PressKey(form, 'C', kModCtrl);
+        for (const ShortcutCase& c : kShortcutCases)
+            platform::test::PressKey(form, c.keys);
     });
     frame.PostCommand(kLongComputation);
     program.Platform().PumpMessages();
     EXPECT_TRUE(log.ran.empty());
 
-    platform::PressKey(form, platform::kVkReturn);
+    platform::test::PressKey(form, "Return");
     EXPECT_EQ(log.ran, std::vector<int>{ID_COMMANDS_CALCULATE});
 }
 

@@ -15,9 +15,11 @@
 #include "platform/application.h"
 #include "platform/frame_window.h"
 #include "platform/prompts.h"
-#include "platform/simulated_input.h"
+#include "platform/testing/frame_probe.h"
+#include "platform/testing/simulated_input.h"
+#include "platform/testing/window_probe.h"
 #include "settings/profile.h"
-#include "tests/platform/profile/scratch_directory.h"
+#include "tests/platform/ini/scratch_directory.h"
 #include "ui/main_frame.h"
 #include "ui/resource_ids.h"
 #include "ui/vd_app.h"
@@ -86,14 +88,14 @@ class RunningProgram {
     // Replaces the formula field's text as the user types over it, then presses Enter.
     void Calculate(std::string_view formula) {
         TypeFormula(formula);
-        platform::PressKey(Form(), platform::kVkReturn);
+        platform::test::PressKey(Form(), "Return");
     }
     void TypeFormula(std::string_view formula) {
         Form().SetFocus(ui::IDC_FORMULA);
-        platform::PressKey(Form(), 'A', platform::kModCtrl);
+        platform::test::PressKey(Form(), "Ctrl+A");
         if (formula.empty())
-            platform::PressKey(Form(), platform::kVkBack);
-        platform::TypeText(Form(), ui::IDC_FORMULA, formula);
+            platform::test::PressKey(Form(), "Backspace");
+        platform::test::TypeText(Form(), ui::IDC_FORMULA, formula);
     }
     // The rows of the result list, top to bottom as it shows them.
     std::vector<std::string> ResultRows() {
@@ -103,12 +105,7 @@ class RunningProgram {
             rows.push_back(list.GetText(i));
         return rows;
     }
-    std::vector<std::string> History() {
-        std::vector<std::string> entries;
-        for (int i = 0; i < Form().ComboGetCount(ui::IDC_FORMULA); ++i)
-            entries.push_back(Form().ComboGetLBText(ui::IDC_FORMULA, i));
-        return entries;
-    }
+    std::vector<std::string> History() { return Form().GetComboList(ui::IDC_FORMULA); }
     // Lets posted commands run, and the commands that they post in turn: a post made while a
     // posted command runs is delivered at the next pass of the message loop.
     void HandlePosted() {

@@ -23,17 +23,17 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     platform::FormView& form = program.Form();
     CVdView& view = program.View();
 
-    EXPECT_EQ(frame.Title(), "VALDRON");
-    EXPECT_FALSE(frame.HasMaximizeBox());
-    EXPECT_TRUE(frame.HasIcon());
-    EXPECT_TRUE(frame.IsVisible());
-    EXPECT_FALSE(frame.IsTopmost());
+    EXPECT_EQ(platform::test::Title(frame), "VALDRON");
+    EXPECT_FALSE(platform::test::HasMaximizeBox(frame));
+    EXPECT_TRUE(platform::test::HasIcon(frame));
+    EXPECT_TRUE(platform::test::IsVisible(frame));
+    EXPECT_FALSE(platform::test::IsTopmost(frame));
     const platform::Rect window = frame.GetWindowRect();
     EXPECT_EQ(window.left, 20);
     EXPECT_EQ(window.top, 10);
     // The client area is exactly the form.
-    EXPECT_EQ(frame.GetClientSize().cx, form.ClientSize().cx);
-    EXPECT_EQ(frame.GetClientSize().cy, form.ClientSize().cy);
+    EXPECT_EQ(platform::test::GetClientSize(frame).cx, form.ClientSize().cx);
+    EXPECT_EQ(platform::test::GetClientSize(frame).cy, form.ClientSize().cy);
 
     // Mass percent mode with two decimals and an empty history.
     EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), IDC_MASSPERCENT);
@@ -41,11 +41,11 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     EXPECT_FALSE(form.GetCheck(IDC_EXACT));
     EXPECT_EQ(form.GetText(IDC_MASS_LABEL), "Mol Mass:");
     EXPECT_EQ(form.GetText(IDC_FORMULA), "");
-    EXPECT_EQ(form.ComboGetCount(IDC_FORMULA), 0);
+    EXPECT_TRUE(form.GetComboList(IDC_FORMULA).empty());
     EXPECT_EQ(form.GetText(IDC_MASS), "");
     EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
     EXPECT_FALSE(form.IsEnabled(IDC_PROGRESS));
-    EXPECT_EQ(form.GetFocus(), IDC_FORMULA);
+    EXPECT_EQ(platform::test::GetFocus(form), IDC_FORMULA);
     struct Mark {
         int id;
         bool checked;
@@ -55,9 +55,9 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
                  {ID_OPTIONS_MASSPERCENT, true},
                  {ID_OPTIONS_ISOTOPE, false}};
     for (const Mark& m : marks)
-        EXPECT_EQ(frame.GetMenuItemState(m.id).checked, m.checked) << m.id;
+        EXPECT_EQ(platform::test::GetMenuItemState(frame, m.id).checked, m.checked) << m.id;
 
-    EXPECT_EQ(view.m_bMassPercent, 1);
+    EXPECT_TRUE(view.m_bMassPercent);
     for (int flag :
          {view.m_bCanCalculate, view.m_bCanClear, view.m_bHistoryPresent, view.m_bResultsPresent,
           view.m_bIsotopePresent, view.m_bCalculating, view.m_bStopRequested})
@@ -65,14 +65,14 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     EXPECT_NE(view.WorkTables(), nullptr);
     // The result list's three columns, 20 average widths in all, set its scrollable width.
     const platform::TextMetrics& tm = view.m_resultList.Metrics();
-    EXPECT_EQ(view.m_resultList.GetList().GetHorizontalExtent(),
+    EXPECT_EQ(platform::test::GetHorizontalExtent(view.m_resultList.GetList()),
               20 * tm.aveCharWidth + 2 + tm.maxCharWidth);
 
     // Settings are read at start and written only at the end.
     EXPECT_TRUE(profile.Text().empty());
     EXPECT_TRUE(program.messages.empty());
 
-    EXPECT_TRUE(frame.ChooseMenuItem(ID_APP_EXIT));
+    EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_APP_EXIT));
     EXPECT_TRUE(frame.IsDestroyed());
     EXPECT_EQ(view.WorkTables(), nullptr);
     EXPECT_EQ(program.App().ExitInstance(), 0);
@@ -104,7 +104,7 @@ TEST(StartAndExit, TheProfileNamedInTheEnvironmentIsUsed) {
     ::unsetenv("VALDRON_PROFILE");
     EXPECT_EQ(path, profile.path);
     RunningProgram program(path);
-    EXPECT_TRUE(program.Frame().IsTopmost());
+    EXPECT_TRUE(platform::test::IsTopmost(program.Frame()));
 }
 
 TEST(StartAndExit, HistoryAndModesAreReadAtStartAndWrittenAtExit) {
@@ -160,20 +160,20 @@ TEST(StartAndExit, HistoryAndModesAreReadAtStartAndWrittenAtExit) {
             RunningProgram program(profile.path);
             platform::FormView& form = program.Form();
             platform::FrameWindow& frame = program.Frame();
-            std::vector<std::string> shown;
-            for (int i = 0; i < form.ComboGetCount(IDC_FORMULA); ++i)
-                shown.push_back(form.ComboGetLBText(IDC_FORMULA, i));
-            EXPECT_EQ(shown, c.shown);
+            EXPECT_EQ(form.GetComboList(IDC_FORMULA), c.shown);
             EXPECT_EQ(form.GetText(IDC_FORMULA), "");
-            EXPECT_EQ(program.View().m_bHistoryPresent, c.shown.empty() ? 0 : 1);
+            EXPECT_EQ(program.View().m_bHistoryPresent, !c.shown.empty());
             EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), c.radio);
             const bool massPercent = c.radio == IDC_MASSPERCENT;
-            EXPECT_EQ(program.View().m_bMassPercent, massPercent ? 1 : 0);
-            EXPECT_EQ(frame.GetMenuItemState(ID_OPTIONS_MASSPERCENT).checked, massPercent);
-            EXPECT_EQ(frame.GetMenuItemState(ID_OPTIONS_ISOTOPE).checked, !massPercent);
+            EXPECT_EQ(program.View().m_bMassPercent, massPercent);
+            EXPECT_EQ(platform::test::GetMenuItemState(frame, ID_OPTIONS_MASSPERCENT).checked,
+                      massPercent);
+            EXPECT_EQ(platform::test::GetMenuItemState(frame, ID_OPTIONS_ISOTOPE).checked,
+                      !massPercent);
             EXPECT_EQ(form.IsEnabled(IDC_EXACT), massPercent);
             EXPECT_EQ(form.GetCheck(IDC_EXACT), c.exact);
-            EXPECT_EQ(frame.GetMenuItemState(ID_OPTIONS_EXACTMASS).checked, c.exact);
+            EXPECT_EQ(platform::test::GetMenuItemState(frame, ID_OPTIONS_EXACTMASS).checked,
+                      c.exact);
             EXPECT_EQ(form.GetText(IDC_MASS_LABEL), c.massLabel);
         }
         EXPECT_EQ(profile.Find("Options", "MassOrIsotope"), c.writtenMode);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/template_layout.h"
+#include "platform/testing/template_layout.h"
 #include "ui/about_dlg.h"
 #include "ui/form_template.h"
 #include "ui/hints_dlg.h"
@@ -34,12 +34,12 @@ TEST(TemplateTexts, EveryTextShowsInFullInTheFacesOfLinuxDesktops) {
         for (const char* family : families) {
             for (double percent : {100.0, 125.0}) {
                 const double points = t.dialog.pointSize * percent / 100;
-                const platform::TemplateLayout layout =
-                    platform::LayOutTemplate(t.dialog, family, points);
+                const platform::test::TemplateLayout layout =
+                    platform::test::LayOutTemplate(t.dialog, family, points);
                 const std::string where =
                     std::string(t.name) + " in " + family + " " + std::to_string(points) + " pt";
                 ASSERT_EQ(layout.family, family) << "missing face; scripts/setup installs it";
-                for (const platform::CutText& cut : layout.cut) {
+                for (const platform::test::CutText& cut : layout.cut) {
                     ADD_FAILURE() << where << ": \"" << cut.text << "\" needs " << cut.needed.cx
                                   << " x " << cut.needed.cy << ", has " << cut.available.cx << " x "
                                   << cut.available.cy;

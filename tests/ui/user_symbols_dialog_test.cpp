@@ -9,7 +9,7 @@
 
 #include "dialog_script.h"
 #include "platform/list_box.h"
-#include "platform/simulated_input.h"
+#include "platform/testing/simulated_input.h"
 #include "running_program.h"
 #include "settings/user_symbol_store.h"
 #include "ui/resource_ids.h"
@@ -69,7 +69,7 @@ std::vector<std::string> MessageTexts(const RunningProgram& program) {
 }
 
 void Click(Dialog& dialog, int id) {
-    platform::ClickControl(dialog, id);
+    platform::test::ClickControl(dialog, id);
 }
 
 void SelectRow(Dialog& dialog, int row) {
@@ -78,7 +78,7 @@ void SelectRow(Dialog& dialog, int row) {
 
 // Runs the view's command as if results of `formula` were shown (none when it is empty).
 void OpenFromView(RunningProgram& program, const std::string& formula) {
-    program.View().m_bResultsPresent = formula.empty() ? 0 : 1;
+    program.View().m_bResultsPresent = !formula.empty();
     program.View().m_szResultFormula = formula;
     program.View().OnUserSymbols();
 }
@@ -113,7 +113,7 @@ TEST_F(UserSymbolsDialog, ListsTheStoreInTheListsOrderWithTheFormulaToStore) {
         EXPECT_EQ(dlg.GetText(IDC_SYMBOL_COUNT), "6");
         EXPECT_EQ(dlg.GetText(IDC_SYMBOL_FORMULA), kBenzyl);
         EXPECT_EQ(dlg.GetText(IDC_SYMBOL_NAME), "");
-        EXPECT_EQ(dlg.GetFocus(), IDC_SYMBOL_NAME);
+        EXPECT_EQ(platform::test::GetFocus(dlg), IDC_SYMBOL_NAME);
         for (int id : {platform::kIdOk, IDC_SYMBOL_NAME, IDC_SYMBOL_RENAME, IDC_SYMBOL_DELETE})
             EXPECT_TRUE(dlg.IsEnabled(id)) << id;
         Click(dlg, IDC_SYMBOL_CLOSE);
@@ -140,7 +140,7 @@ TEST_F(UserSymbolsDialog, AnEmptyStoreDisablesRenameAndDeleteUntilASymbolIsAdded
         // Written at once, not when the dialog closes: Escape keeps it.
         EXPECT_EQ(Stored("0"), "Benzyl");
         EXPECT_EQ(Stored("0N"), kBenzyl);
-        platform::PressKey(dlg, platform::kVkEscape);
+        platform::test::PressKey(dlg, "Esc");
     });
     OpenFromView(*program, kBenzyl);
     EXPECT_EQ(program->App().UserSymbols().FindUserSymbol("Benzyl"), kBenzyl);
@@ -157,15 +157,15 @@ TEST_F(UserSymbolsDialog, WithoutAFormulaAddAndTheNameAreDisabledAndTheListHasTh
         EXPECT_FALSE(dlg.IsEnabled(IDC_SYMBOL_NAME));
         EXPECT_TRUE(dlg.IsEnabled(IDC_SYMBOL_RENAME));
         EXPECT_TRUE(dlg.IsEnabled(IDC_SYMBOL_DELETE));
-        EXPECT_EQ(dlg.GetFocus(), IDC_SYMBOL_LIST);
+        EXPECT_EQ(platform::test::GetFocus(dlg), IDC_SYMBOL_LIST);
         // Enter finds no Add button to press.
-        platform::PressKey(dlg, platform::kVkReturn);
-        EXPECT_TRUE(dlg.IsShown());
+        platform::test::PressKey(dlg, "Return");
+        EXPECT_TRUE(platform::test::IsShown(dlg));
         Click(dlg, IDC_SYMBOL_CLOSE);
     });
     // The view hands over no formula while no results are shown, whatever its text holds.
     program->View().m_szResultFormula = "H2O";
-    program->View().m_bResultsPresent = 0;
+    program->View().m_bResultsPresent = false;
     program->View().OnUserSymbols();
     EXPECT_EQ(profile.Text(), before);
     EXPECT_TRUE(program->messages.empty());
@@ -197,7 +197,7 @@ TEST_F(UserSymbolsDialog, AddChecksTheNameWithTheFirstFailingRuleAndChangesNothi
             EXPECT_EQ(Rows(dlg).size(), 2u);
             EXPECT_EQ(dlg.GetText(IDC_SYMBOL_COUNT), "2");
             EXPECT_EQ(profile.Text(), before);
-            EXPECT_TRUE(dlg.IsShown());
+            EXPECT_TRUE(platform::test::IsShown(dlg));
         }
         program->messages.clear();
         // Letter case makes a name of its own; 14 characters are allowed. The first free slots
@@ -228,10 +228,10 @@ TEST_F(UserSymbolsDialog, EnterInTheNameFieldAdds) {
     Start({});
     DialogScript script(program->Platform());
     script.Then(kSymbols, [&](Dialog& dlg) {
-        platform::TypeText(dlg, IDC_SYMBOL_NAME, "Et2");
-        platform::PressKey(dlg, platform::kVkReturn);
+        platform::test::TypeText(dlg, IDC_SYMBOL_NAME, "Et2");
+        platform::test::PressKey(dlg, "Return");
         EXPECT_EQ(Rows(dlg), std::vector<std::string>{"Et2|C4H10"});
-        EXPECT_TRUE(dlg.IsShown());
+        EXPECT_TRUE(platform::test::IsShown(dlg));
         Click(dlg, IDC_SYMBOL_CLOSE);
     });
     OpenFromView(*program, "C4H10");
@@ -324,14 +324,14 @@ TEST_F(UserSymbolsDialog, RenameChecksTheNewNameAndKeepsTheRowsPlaceUntilTheList
     script.Then(kRename, [&](Dialog& rename) {
         EXPECT_EQ(rename.GetText(IDC_RENAME_OLDNAME), "Acetyl");
         EXPECT_EQ(rename.GetText(IDC_RENAME_NEWNAME), "");
-        EXPECT_EQ(rename.GetFocus(), IDC_RENAME_NEWNAME);
+        EXPECT_EQ(platform::test::GetFocus(rename), IDC_RENAME_NEWNAME);
         for (const auto& r : refused) {
             SCOPED_TRACE(r.name);
             program->messages.clear();
             rename.SetText(IDC_RENAME_NEWNAME, r.name);
             Click(rename, platform::kIdOk);
             EXPECT_EQ(MessageTexts(*program), std::vector<std::string>{std::string(r.message)});
-            EXPECT_TRUE(rename.IsShown());
+            EXPECT_TRUE(platform::test::IsShown(rename));
             EXPECT_EQ(rename.GetText(IDC_RENAME_NEWNAME), r.name);
         }
         program->messages.clear();
@@ -378,12 +378,12 @@ TEST_F(UserSymbolsDialog, RenameToADifferentLetterCaseIsAcceptedAndCancelChanges
     script.Then(kRename, [&](Dialog& rename) {
         rename.SetText(IDC_RENAME_NEWNAME, "benzyl");
         Click(rename, platform::kIdOk);
-        EXPECT_TRUE(rename.IsShown());
+        EXPECT_TRUE(platform::test::IsShown(rename));
         Click(rename, platform::kIdCancel);
     });
     script.Then(kRename, [&](Dialog& rename) {
         rename.SetText(IDC_RENAME_NEWNAME, "Other");
-        platform::PressKey(rename, platform::kVkEscape);
+        platform::test::PressKey(rename, "Esc");
     });
     OpenFromView(*program, kBenzyl);
     EXPECT_EQ(MessageTexts(*program),
@@ -399,21 +399,21 @@ TEST_F(UserSymbolsDialog, EnterPressesTheFocusedButton) {
     script.Then(kSymbols, [&](Dialog& dlg) {
         SelectRow(dlg, 0);
         dlg.SetFocus(IDC_SYMBOL_RENAME);
-        platform::PressKey(dlg, platform::kVkReturn);
+        platform::test::PressKey(dlg, "Return");
         EXPECT_EQ(profile.Text(), before);
         SelectRow(dlg, 0);
         dlg.SetFocus(IDC_SYMBOL_DELETE);
-        platform::PressKey(dlg, platform::kVkReturn);
+        platform::test::PressKey(dlg, "Return");
         EXPECT_EQ(Rows(dlg), std::vector<std::string>{"Benzyl|C6H5-CH2-"});
         EXPECT_EQ(Stored("1"), "");
         dlg.SetFocus(IDC_SYMBOL_CLOSE);
-        platform::PressKey(dlg, platform::kVkReturn);
-        EXPECT_FALSE(dlg.IsShown());
+        platform::test::PressKey(dlg, "Return");
+        EXPECT_FALSE(platform::test::IsShown(dlg));
     });
     script.Then(kRename, [&](Dialog& rename) {
         rename.SetText(IDC_RENAME_NEWNAME, "Zeta");
         rename.SetFocus(platform::kIdCancel);
-        platform::PressKey(rename, platform::kVkReturn);
+        platform::test::PressKey(rename, "Return");
     });
     OpenFromView(*program, kBenzyl);
     EXPECT_TRUE(program->messages.empty());

@@ -14,8 +14,6 @@
 namespace {
 
 using namespace ui;
-using platform::kModAlt;
-using platform::kModCtrl;
 using ui_test::RunningProgram;
 using ui_test::ScratchProfile;
 
@@ -27,13 +25,15 @@ constexpr int kRuledCommands[] = {
 
 // The enabled commands of kRuledCommands as the dropped-down menus show them.
 std::vector<int> EnabledItems(platform::FrameWindow& frame) {
-    frame.DropDownMenu(0);
-    frame.DropDownMenu(1);
+    platform::test::DropDownMenu(frame, 0);
+    platform::test::DropDownMenu(frame, 1);
     std::vector<int> enabled;
     for (int id : kRuledCommands) {
-        if (frame.GetMenuItemState(id).enabled)
+        if (platform::test::GetMenuItemState(frame, id).enabled)
             enabled.push_back(id);
-        EXPECT_EQ(frame.GetMenuItemState(id).enabled, frame.Commands().IsEnabled(id)) << id;
+        EXPECT_EQ(platform::test::GetMenuItemState(frame, id).enabled,
+                  frame.Commands().IsEnabled(id))
+            << id;
     }
     return enabled;
 }
@@ -59,13 +59,13 @@ TEST(ViewCommands, EachCommandIsEnabledByItsFlagAsTheFormChanges) {
     program.TypeFormula("H2O");
     EXPECT_EQ(EnabledItems(frame), with({ID_COMMANDS_CLEAR, ID_COMMANDS_DELETEHISTORY,
                                          ID_COMMANDS_CALCULATE, ID_OPTIONS_EXACTMASS}));
-    platform::PressKey(form, platform::kVkReturn);
+    platform::test::PressKey(form, "Return");
     const std::vector<int> afterMassPercent =
         with({ID_COMMANDS_CLEAR, ID_COMMANDS_DELETEHISTORY, ID_COMMANDS_CALCULATE, ID_COMMANDS_COPY,
               ID_OPTIONS_EXACTMASS, ID_OPTIONS_USERSYMBOLS});
     EXPECT_EQ(EnabledItems(frame), afterMassPercent);
 
-    ASSERT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_ISOTOPE));
+    ASSERT_TRUE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_ISOTOPE));
     program.HandlePosted();
     EXPECT_EQ(form.GetText(IDC_MASS), "18");
     EXPECT_EQ(EnabledItems(frame),
@@ -73,7 +73,7 @@ TEST(ViewCommands, EachCommandIsEnabledByItsFlagAsTheFormChanges) {
                     ID_COMMANDS_DISPLAYISOTOPE, ID_COMMANDS_COPY, ID_OPTIONS_USERSYMBOLS}));
 
     // Ctrl+Del empties the field, the mass, the list; the history stays.
-    platform::PressKey(form, platform::kVkDelete, kModCtrl);
+    platform::test::PressKey(form, "Ctrl+Del");
     EXPECT_EQ(form.GetText(IDC_FORMULA), "");
     EXPECT_EQ(form.GetText(IDC_MASS), "");
     EXPECT_TRUE(program.ResultRows().empty());
@@ -84,7 +84,7 @@ TEST(ViewCommands, EachCommandIsEnabledByItsFlagAsTheFormChanges) {
 
     // Alt+Del does the same and empties the drop-down list as well.
     program.Calculate("CO");
-    platform::PressKey(form, platform::kVkDelete, kModAlt);
+    platform::test::PressKey(form, "Alt+Del");
     EXPECT_EQ(form.GetText(IDC_FORMULA), "");
     EXPECT_EQ(form.GetText(IDC_MASS), "");
     EXPECT_TRUE(program.ResultRows().empty());
@@ -105,18 +105,18 @@ TEST(ViewCommands, EditingTheFormulaEmptiesTheResultsAtOnce) {
     program.Calculate("H2O");
     ASSERT_TRUE(form.IsEnabled(IDC_DISPLAY));
 
-    platform::TypeText(form, IDC_FORMULA, "2");
+    platform::test::TypeText(form, IDC_FORMULA, "2");
     EXPECT_EQ(form.GetText(IDC_MASS), "");
     EXPECT_TRUE(program.ResultRows().empty());
     EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
-    EXPECT_EQ(view.m_bResultsPresent, 0);
-    EXPECT_EQ(view.m_bIsotopePresent, 0);
-    EXPECT_EQ(view.m_bCanCalculate, 1);
+    EXPECT_FALSE(view.m_bResultsPresent);
+    EXPECT_FALSE(view.m_bIsotopePresent);
+    EXPECT_TRUE(view.m_bCanCalculate);
     EXPECT_EQ(view.m_szResultFormula, "H2O");
 
     program.TypeFormula("");
-    EXPECT_EQ(view.m_bCanCalculate, 0);
-    EXPECT_EQ(view.m_bCanClear, 0);
+    EXPECT_FALSE(view.m_bCanCalculate);
+    EXPECT_FALSE(view.m_bCanClear);
     EXPECT_EQ(view.m_szFormula, "");
     EXPECT_EQ(view.m_szResultFormula, "");
 }
@@ -127,14 +127,14 @@ TEST(ViewCommands, PickingAHistoryEntryCalculatesItAtOnce) {
     RunningProgram program(profile.path);
     platform::FormView& form = program.Form();
     form.SetFocus(IDC_FORMULA);
-    platform::PressKey(form, platform::kVkDown);
+    platform::test::PressKey(form, "Down");
     program.HandlePosted();
     ASSERT_TRUE(program.messages.empty());
     EXPECT_EQ(form.GetText(IDC_FORMULA), "NaCl");
     EXPECT_EQ(form.GetText(IDC_MASS), "58.44");
     EXPECT_EQ(program.ResultRows().size(), 2u);
 
-    platform::PressKey(form, platform::kVkDown);
+    platform::test::PressKey(form, "Down");
     program.HandlePosted();
     EXPECT_EQ(form.GetText(IDC_FORMULA), "H2O");
     EXPECT_EQ(form.GetText(IDC_MASS), "18.02");
@@ -149,7 +149,7 @@ TEST(ViewCommands, SwitchingTheCalcModeRecalculatesAPresentFormula) {
     CVdView& view = program.View();
     program.TypeFormula("H2O");
 
-    platform::ClickControl(form, IDC_ISOTOPE);
+    platform::test::ClickControl(form, IDC_ISOTOPE);
     EXPECT_EQ(form.GetText(IDC_MASS), "");  // posted: it runs once the click is handled
     program.HandlePosted();
     EXPECT_EQ(form.GetText(IDC_MASS), "18");
@@ -158,33 +158,33 @@ TEST(ViewCommands, SwitchingTheCalcModeRecalculatesAPresentFormula) {
     EXPECT_FALSE(form.IsEnabled(IDC_EXACT));
     EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_ISOTOPE));
     EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_MASSPERCENT));
-    EXPECT_EQ(view.m_bMassPercent, 0);
-    EXPECT_EQ(view.m_bIsotopePresent, 1);
+    EXPECT_FALSE(view.m_bMassPercent);
+    EXPECT_TRUE(view.m_bIsotopePresent);
 
     // The selected button again: a new calculation of the same formula.
     program.TypeFormula("CO");
-    platform::ClickControl(form, IDC_ISOTOPE);
+    platform::test::ClickControl(form, IDC_ISOTOPE);
     program.HandlePosted();
     EXPECT_EQ(form.GetText(IDC_MASS), "28");
     EXPECT_EQ(program.History(), (std::vector<std::string>{"CO", "H2O"}));
 
-    platform::ClickControl(form, IDC_MASSPERCENT);
+    platform::test::ClickControl(form, IDC_MASSPERCENT);
     program.HandlePosted();
     EXPECT_EQ(form.GetText(IDC_MASS), "28.01");
     EXPECT_EQ(form.GetText(IDC_MASS_LABEL), "Mol Mass");
     EXPECT_TRUE(form.IsEnabled(IDC_EXACT));
     EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_MASSPERCENT));
     EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_ISOTOPE));
-    EXPECT_EQ(view.m_bMassPercent, 1);
-    EXPECT_EQ(view.m_bIsotopePresent, 0);
+    EXPECT_TRUE(view.m_bMassPercent);
+    EXPECT_FALSE(view.m_bIsotopePresent);
     EXPECT_FALSE(form.IsEnabled(IDC_DISPLAY));
 
     // With an empty field only the mode changes.
     program.TypeFormula("");
-    platform::ClickControl(form, IDC_ISOTOPE);
+    platform::test::ClickControl(form, IDC_ISOTOPE);
     program.HandlePosted();
     EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), IDC_ISOTOPE);
-    EXPECT_EQ(view.m_bResultsPresent, 0);
+    EXPECT_FALSE(view.m_bResultsPresent);
     EXPECT_EQ(program.History(), (std::vector<std::string>{"CO", "H2O"}));
     EXPECT_TRUE(program.messages.empty());
     EXPECT_EQ(program.Exit(), 0);
@@ -201,14 +201,14 @@ TEST(ViewCommands, ExactIsWrittenOnEveryChangeAndReformatsTheShownMass) {
     // A text the user did not type: a recalculation would show the mass of NaCl.
     form.SetText(IDC_FORMULA, "NaCl");
 
-    platform::ClickControl(form, IDC_EXACT);
+    platform::test::ClickControl(form, IDC_EXACT);
     program.HandlePosted();
     EXPECT_EQ(profile.Find("Options", "ExactMass"), "1");
     EXPECT_TRUE(form.GetCheck(IDC_EXACT));
     EXPECT_TRUE(frame.IsMenuItemChecked(ID_OPTIONS_EXACTMASS));
     EXPECT_EQ(form.GetText(IDC_MASS), "18.015280");
 
-    ASSERT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_EXACTMASS));
+    ASSERT_TRUE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_EXACTMASS));
     EXPECT_EQ(profile.Find("Options", "ExactMass"), "0");
     EXPECT_FALSE(form.GetCheck(IDC_EXACT));
     EXPECT_FALSE(frame.IsMenuItemChecked(ID_OPTIONS_EXACTMASS));
@@ -217,7 +217,7 @@ TEST(ViewCommands, ExactIsWrittenOnEveryChangeAndReformatsTheShownMass) {
 
     // After an edit there is no mass to reformat.
     program.TypeFormula("H2O2");
-    ASSERT_TRUE(frame.ChooseMenuItem(ID_OPTIONS_EXACTMASS));
+    ASSERT_TRUE(platform::test::ChooseMenuItem(frame, ID_OPTIONS_EXACTMASS));
     EXPECT_EQ(profile.Find("Options", "ExactMass"), "1");
     EXPECT_EQ(form.GetText(IDC_MASS), "");
 }
@@ -250,13 +250,13 @@ TEST(CopyResults, TheClipboardTextOfEachMode) {
         RunningProgram program(profile.path);
         ASSERT_TRUE(platform::SetClipboardText("before"));
         // Nothing to copy yet: the clipboard keeps what it held.
-        platform::PressKey(program.Form(), 'C', kModCtrl);
-        EXPECT_EQ(platform::GetClipboardText(), "before");
+        platform::test::PressKey(program.Form(), "Ctrl+C");
+        EXPECT_EQ(platform::test::GetClipboardText(), "before");
 
         program.Calculate(c.formula);
         ASSERT_TRUE(program.messages.empty()) << program.messages[0].text;
-        platform::PressKey(program.Form(), 'C', kModCtrl);
-        EXPECT_EQ(platform::GetClipboardText(), c.text);
+        platform::test::PressKey(program.Form(), "Ctrl+C");
+        EXPECT_EQ(platform::test::GetClipboardText(), c.text);
     }
 }
 

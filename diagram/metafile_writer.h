@@ -1,0 +1,63 @@
+// The placeable Windows metafile, built record by record in the byte layout of the format, and
+// the target interface through which the diagram pass reaches it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagram/screen_surface.h"
+#include "files/file_replacement.h"
+
+namespace diagram {
+
+class MetafileTarget {
+  public:
+    virtual ~MetafileTarget() = default;
+    // False when the file cannot be created; the pass then leaves the target alone.
+    virtual bool Begin() = 0;
+    virtual void MoveTo(std::int32_t x, std::int32_t y) = 0;
+    virtual void LineTo(std::int32_t x, std::int32_t y) = 0;
+    virtual void SetTextAlign(TextAlign align) = 0;
+    virtual void TextOut(std::int32_t x, std::int32_t y, std::string_view text) = 0;
+    // Creates and selects the dashed pen of the grid lines.
+    virtual void SelectGridPen() = 0;
+    // False when the file could not be completed; nothing is then left at the path.
+    virtual bool End() = 0;
+};
+
+class MetafileWriter final : public MetafileTarget {
+  public:
+    explicit MetafileWriter(std::string path);
+
+    bool Begin() override;
+    void MoveTo(std::int32_t x, std::int32_t y) override;
+    void LineTo(std::int32_t x, std::int32_t y) override;
+    void SetTextAlign(TextAlign align) override;
+    void TextOut(std::int32_t x, std::int32_t y, std::string_view text) override;
+    void SelectGridPen() override;
+    bool End() override;
+
+    const std::string& Path() const { return m_path; }
+    // Why the file was not written, after a Begin or End that returned false.
+    const std::optional<files::Failure>& WriteFailure() const { return m_failure; }
+
+  private:
+    void Record(std::uint16_t function, const std::vector<std::uint8_t>& parameters);
+    void SelectObject();
+    void PatchHeaderTotals();
+
+    std::string m_path;
+    std::vector<std::uint8_t> m_bytes;
+    std::optional<files::Replacement> m_file;
+    std::optional<files::Failure> m_failure;
+    bool m_begun = false;
+    // Sizes count 16-bit words, as the format does.
+    std::int32_t m_nWmfSize = 0;
+    std::int32_t m_nWmfMaxRecord = 0;
+    std::int32_t m_nWmfObjects = 0;
+};
+
+}  // namespace diagram

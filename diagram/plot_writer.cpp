@@ -1,0 +1,62 @@
+#include "diagram/plot_writer.h"
+
+#include <utility>
+
+namespace diagram {
+namespace {
+
+constexpr std::string_view PlotHeader = "IN;SC-100 1500 -50 150;SR0.75,1.6;SP1;";
+constexpr std::string_view PlotFooter = "PU;SP0;";
+// ETX, the label terminator a plotter expects by default.
+constexpr char LabelTerminator = '\x03';
+
+std::string AbsolutePoint(std::int32_t x, std::int32_t y) {
+    return "PA" + std::to_string(x) + " " + std::to_string(y) + ";";
+}
+
+}  // namespace
+
+PlotWriter::PlotWriter(std::string path) : m_path(std::move(path)) {}
+
+bool PlotWriter::Begin() {
+    m_commands.clear();
+    m_file.emplace(m_path);
+    m_failure = m_file->Refusal();
+    if (m_failure) {
+        m_file.reset();
+        return false;
+    }
+    Append(PlotHeader);
+    return true;
+}
+
+void PlotWriter::MoveTo(std::int32_t x, std::int32_t y) {
+    Append("PU;" + AbsolutePoint(x, y));
+}
+
+void PlotWriter::LineTo(std::int32_t x, std::int32_t y) {
+    Append("PD;" + AbsolutePoint(x, y));
+}
+
+void PlotWriter::Label(std::int32_t x, std::int32_t y, std::string_view text) {
+    MoveTo(x, y);
+    Append("PD;LB");
+    Append(text);
+    m_commands += LabelTerminator;
+}
+
+bool PlotWriter::End() {
+    if (!m_file) {
+        return false;
+    }
+    Append(PlotFooter);
+    m_failure = m_file->Commit(m_commands);
+    m_file.reset();
+    return !m_failure;
+}
+
+void PlotWriter::Append(std::string_view text) {
+    m_commands += text;
+}
+
+}  // namespace diagram

@@ -1,0 +1,131 @@
+#include "diagram/svg_writer.h"
+
+#include <utility>
+
+namespace diagram {
+namespace {
+
+// The metafile's frame and font: 1400 by 440 units, characters 16 units high.
+constexpr std::int32_t FrameWidth = 1400;
+constexpr std::int32_t FrameHeight = 440;
+constexpr std::int32_t FontHeight = 16;
+// A text aligned at its top has its baseline this far below; Arial's ascent is 0.905 em.
+constexpr std::int32_t TopToBaseline = 14;
+constexpr std::int32_t PenWidth = 4;  // the metafile's pen, drawn inside the frame
+
+// The metafile's mapping of diagram units: x from -200, y from 120 downwards at half scale.
+std::int32_t FrameX(std::int32_t x) {
+    return x + 200;
+}
+std::int32_t FrameY(std::int32_t y) {
+    return 2 * (120 - y);
+}
+
+// The formula is 8-bit text in the program's Latin-1; SVG wants UTF-8 with markup escaped.
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                if (byte >= 0x80) {
+                    out += static_cast<char>(0xC0 | (byte >> 6));
+                    out += static_cast<char>(0x80 | (byte & 0x3F));
+                } else if (byte >= 0x20) {
+                    out += c;
+                }
+        }
+    }
+}
+
+}  // namespace
+
+SvgWriter::SvgWriter(std::string path) : m_path(std::move(path)) {}
+
+bool SvgWriter::Begin() {
+    m_text.clear();
+    m_gridPen = false;
+    m_align = TextAlign::LeftTop;
+    m_file.emplace(m_path);
+    m_failure = m_file->Refusal();
+    if (m_failure) {
+        m_file.reset();
+        return false;
+    }
+    const std::string width = std::to_string(FrameWidth);
+    const std::string height = std::to_string(FrameHeight);
+    m_text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    m_text += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" +
+              height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
+    m_text += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
+    m_text += "<g stroke=\"black\" stroke-width=\"" + std::to_string(PenWidth) +
+              "\" stroke-linecap=\"square\" font-family=\"Arial, Helvetica, sans-serif\" "
+              "font-size=\"" +
+              std::to_string(FontHeight) + "\">\n";
+    return true;
+}
+
+void SvgWriter::MoveTo(std::int32_t x, std::int32_t y) {
+    m_x = x;
+    m_y = y;
+}
+
+void SvgWriter::LineTo(std::int32_t x, std::int32_t y) {
+    m_text += "<line x1=\"" + std::to_string(FrameX(m_x)) + "\" y1=\"" +
+              std::to_string(FrameY(m_y)) + "\" x2=\"" + std::to_string(FrameX(x)) + "\" y2=\"" +
+              std::to_string(FrameY(y)) + "\"";
+    if (m_gridPen) {
+        m_text += " stroke-width=\"1\" stroke-dasharray=\"6 3\" stroke-linecap=\"butt\"";
+    }
+    m_text += "/>\n";
+    m_x = x;
+    m_y = y;
+}
+
+void SvgWriter::SetTextAlign(TextAlign align) {
+    m_align = align;
+}
+
+void SvgWriter::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
+    std::int32_t baseline = FrameY(y);
+    const char* anchor = "start";
+    switch (m_align) {
+        case TextAlign::LeftTop:
+            baseline += TopToBaseline;
+            break;
+        case TextAlign::CentreTop:
+            baseline += TopToBaseline;
+            anchor = "middle";
+            break;
+        case TextAlign::LeftBaseline:
+            break;
+    }
+    m_text += "<text x=\"" + std::to_string(FrameX(x)) + "\" y=\"" + std::to_string(baseline) +
+              "\" text-anchor=\"" + anchor + "\" stroke=\"none\" fill=\"black\">";
+    AppendEscaped(m_text, text);
+    m_text += "</text>\n";
+}
+
+void SvgWriter::SelectGridPen() {
+    m_gridPen = true;
+}
+
+bool SvgWriter::End() {
+    if (!m_file) {
+        return false;
+    }
+    m_text += "</g>\n</svg>\n";
+    m_failure = m_file->Commit(m_text);
+    m_file.reset();
+    return !m_failure;
+}
+
+}  // namespace diagram
