@@ -10,6 +10,15 @@ namespace {
 
 using Work = DiscoveryOrderWork;
 
+// The offsets in one word. std::popcount becomes a library call where the baseline x86-64 has
+// no popcount instruction; this sum of bit fields stays inline on every target.
+int32_t OffsetsIn(uint64_t word) {
+    word -= (word >> 1) & 0x5555555555555555u;
+    word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int32_t>((word * 0x0101010101010101u) >> 56);
+}
+
 // A set of offsets: words lo ... lo + n - 1 of the window, the others empty. Stored sets keep
 // only the words between their first and last offset; work sets span the whole window.
 struct Set {
@@ -64,7 +73,7 @@ Set Trimmed(const Work& w, const uint64_t* full) {
     }
     int32_t size = 0;
     for (int32_t i = lo; i < hi; ++i) {
-        size += std::popcount(full[i]);
+        size += OffsetsIn(full[i]);
     }
     return size == 0 ? Set{} : Set{full + lo, lo, hi - lo, size};
 }
@@ -110,7 +119,7 @@ int32_t AndShifted(const Work& w, uint64_t* dst, const Set& src, int32_t shift, 
     int32_t count = 0;
     for (int32_t i = std::max(s.from, mask.lo); i < std::min(s.to, mask.lo + mask.n); ++i) {
         dst[i] = ShiftedWord(src, s, i) & mask.data[i - mask.lo];
-        count += std::popcount(dst[i]);
+        count += OffsetsIn(dst[i]);
     }
     return count;
 }
@@ -525,7 +534,7 @@ int32_t NewOffsetsOfLevel(DiscoveryOrderWork& w, int32_t k, int32_t* offsets, in
     const Set reached = T(w, 0, k);
     int32_t count = 0;
     for (int32_t j = 0; j < reached.n; ++j) {
-        count += std::popcount(reached.data[j] & ~w.seen[reached.lo + j]);
+        count += OffsetsIn(reached.data[j] & ~w.seen[reached.lo + j]);
     }
     if (w.seenCount + count > MaxDiscoveredOffsets) {
         return TooManyOffsets;
@@ -538,13 +547,20 @@ int32_t NewOffsetsOfLevel(DiscoveryOrderWork& w, int32_t k, int32_t* offsets, in
         }
         seen |= reached.data[j];
     }
+    w.seenCount += count;
+    if (n == 1) {
+        // One new offset has no rival to be ordered against: its first combination is moot.
+        if (capacity > 0) {
+            offsets[0] = w.newOffsets[0];
+        }
+        return n;
+    }
     FirstCounts(w, k, n);
     for (int32_t i = 0; i < n; ++i) {
         w.keyStart[i] = i * (w.entryCount + k);
         w.byOrder[i] = i;
         FirstCombination(w, k, w.newOffsets[i], w.firstCount[i], w.keys + w.keyStart[i]);
     }
-    w.seenCount += count;
     std::sort(w.byOrder, w.byOrder + n, [&](int32_t a, int32_t b) {
         return EarlierKey(w.keys + w.keyStart[a], w.keys + w.keyStart[b], w.entryCount, k);
     });

@@ -25,13 +25,19 @@ double LevelCombinationCount(const IsotopeWork& work, int32_t k) {
         return INFINITY;
     }
     double ways[Levels] = {1.0};
+    double multisets[Levels];  // C(s + m - 2, m - 2), s = 1, 2, ...: the divisions were a tenth
+                               // of a small formula's time when made for every r
     for (int32_t position = 0; position < work.eligibleCount; ++position) {
         const IsotopeEntry& entry = work.entries[work.eligible[position]];
+        const int32_t most = std::min(k, entry.nuclei);
+        double m = 1.0;
+        for (int32_t s = 1; s <= most; ++s) {
+            m = m * (s + entry.isotopes - 2) / s;
+            multisets[s] = m;
+        }
         for (int32_t r = k; r >= 1; --r) {
-            double multisets = 1.0;  // C(s + m - 2, m - 2), s = 1, 2, ...
-            for (int32_t s = 1; s <= r && s <= entry.nuclei; ++s) {
-                multisets = multisets * (s + entry.isotopes - 2) / s;
-                ways[r] += multisets * ways[r - s];
+            for (int32_t s = 1; s <= r && s <= most; ++s) {
+                ways[r] += multisets[s] * ways[r - s];
             }
         }
     }

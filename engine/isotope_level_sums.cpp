@@ -220,8 +220,17 @@ bool AddSuffix(LevelSumWork& work, int32_t e, int32_t r) {
         if (term.len == 0 || rest.len == 0) {
             continue;
         }
-        AddProduct(work, term, rest, std::ldexp(1.0, term.exponent + rest.exponent - ref),
-                   slice.start, slice.lo);
+        const double factor = PowerOfTwo(term.exponent + rest.exponent - ref);
+        if (term.len == 1 && rest.len == 1) {
+            // Two monomials, as entries with two isotopes give: as AddProduct would, uncalled.
+            const double x = work.coefficient[term.start];
+            if (x != 0.0) {
+                work.coefficient[slice.start + term.lo + rest.lo - slice.lo] +=
+                    x * factor * work.coefficient[rest.start];
+            }
+            continue;
+        }
+        AddProduct(work, term, rest, factor, slice.start, slice.lo);
     }
     Normalize(work, slice);
     return true;
@@ -240,7 +249,7 @@ void Normalize(LevelSumWork& work, SumSlice& slice) {
     }
     int32_t e = 0;
     std::frexp(largest, &e);
-    const double scale = std::ldexp(1.0, -e);
+    const double scale = PowerOfTwo(-e);
     for (int32_t i = 0; i < slice.len; ++i) {
         c[i] *= scale;
     }
@@ -271,6 +280,14 @@ void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double
     const SumSlice& outer = a.len <= b.len ? a : b;
     const SumSlice& inner = a.len <= b.len ? b : a;
     const double* x = work.coefficient + outer.start;
+    if (inner.len == 1) {
+        // Two monomials, as every entry with two isotopes gives: the loops' setup outweighs them.
+        if (x[0] != 0.0) {
+            work.coefficient[outStart + outer.lo + inner.lo - outLo] +=
+                x[0] * factor * work.coefficient[inner.start];
+        }
+        return;
+    }
     // The output never overlaps its factors; saying so lets the inner loop use vectors.
     const double* __restrict y = work.coefficient + inner.start;
     for (int32_t i = 0; i < outer.len; ++i) {

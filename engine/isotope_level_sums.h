@@ -6,6 +6,8 @@
 // nothing leaves the double range however many nuclei there are.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/isotope_limits.h"
@@ -86,6 +88,14 @@ void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double
                 int32_t outStart, int32_t outLo);
 // out = a * b in fresh scratch, normalized; false when the pool is full.
 bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, SumSlice& out);
+// 2^e, as std::ldexp(1.0, e) gives it; a library call per product was a tenth of a long
+// formula's time.
+inline double PowerOfTwo(int32_t e) {
+    if (e >= -1022 && e <= 1023) {
+        return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52);
+    }
+    return std::ldexp(1.0, e);
+}
 // Scales a slice so that its largest coefficient lies in [0.5, 1), adjusting the exponent.
 void Normalize(LevelSumWork& work, SumSlice& slice);
 

@@ -121,6 +121,19 @@ TEST(IsotopeLevelSums, SameAsTheEnumerationOnWorkedAndHeavyFormulas) {
     }
 }
 
+TEST(IsotopeLevelSums, EntriesOfTwoIsotopesAgreeWithTheEnumeration) {
+    // Every product is one of two monomials; where all steps are equal, every level brings a
+    // single new mass, which needs no ordering.
+    const char* const formulas[] = {
+        "C5000H9000",  "C100H202", "H2000",     "C300H500N40", "Li3B5",
+        "B1000Cl1000", "Cl2",      "C40Cl7Br5", "Ag20Cu30",    "CH4Cl2Ag",
+    };
+    for (const char* formula : formulas) {
+        ExpectSameAsEnumeration(formula, SumsOnly);
+        ExpectSameAsEnumeration(formula, Settings{});
+    }
+}
+
 std::string RandomFormula(std::mt19937& random, int maxElements, int maxCount) {
     static const std::vector<int> rows = [] {
         std::vector<int> several;  // every element with two isotopes or more
