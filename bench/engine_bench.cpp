@@ -158,7 +158,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+                m_times[run.run_name.str()] = run.GetAdjustedRealTime();
             }
         }
     }
@@ -181,14 +181,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   private:
     double Time(const char* engine, const char* formula) {
         const std::string name = std::string("Isotopes/") + engine + "/" + formula;
-        for (const auto& [run, time] : times_) {
+        for (const auto& [run, time] : m_times) {
             if (run == name || run.rfind(name + "/", 0) == 0) {
                 return time;
             }
         }
         return 0.0;
     }
-    std::map<std::string, double> times_;
+    std::map<std::string, double> m_times;
 };
 
 }  // namespace

@@ -22,19 +22,19 @@ class FunctionRef<R(Args...)> {
     {
         using Callable = std::remove_reference_t<F>;
         if constexpr (std::is_function_v<Callable>) {
-            target_.function = reinterpret_cast<void (*)()>(&f);
-            call_ = [](Target target, Args... args) -> R {
+            m_target.function = reinterpret_cast<void (*)()>(&f);
+            m_call = [](Target target, Args... args) -> R {
                 return reinterpret_cast<Callable*>(target.function)(std::forward<Args>(args)...);
             };
         } else {
-            target_.object = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
-            call_ = [](Target target, Args... args) -> R {
+            m_target.object = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
+            m_call = [](Target target, Args... args) -> R {
                 return (*static_cast<Callable*>(target.object))(std::forward<Args>(args)...);
             };
         }
     }
 
-    R operator()(Args... args) const { return call_(target_, std::forward<Args>(args)...); }
+    R operator()(Args... args) const { return m_call(m_target, std::forward<Args>(args)...); }
 
   private:
     // A function cannot be reached through void*, so a plain function is kept as a pointer.
@@ -42,8 +42,8 @@ class FunctionRef<R(Args...)> {
         void* object;
         void (*function)();
     };
-    Target target_;
-    R (*call_)(Target, Args...);
+    Target m_target;
+    R (*m_call)(Target, Args...);
 };
 
 }  // namespace engine

@@ -32,18 +32,18 @@ constexpr std::string_view kLockHeld = "another copy of the program is writing i
 
 class Descriptor {
   public:
-    explicit Descriptor(int fd) : fd_(fd) {}
+    explicit Descriptor(int fd) : m_fd(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
+    int Get() const { return m_fd; }
+    int Release() { return std::exchange(m_fd, -1); }
 
   private:
-    int fd_;
+    int m_fd;
 };
 
 std::string FolderOf(const std::string& path) {
@@ -190,93 +190,93 @@ std::string Failure::Message() const {
 }
 
 Replacement::Replacement(std::string path, const ReplaceOptions& options)
-    : path_(std::move(path)), options_(options) {
-    Resolved resolved = Resolve(path_);
-    target_ = std::move(resolved.target);
+    : m_path(std::move(path)), m_options(options) {
+    Resolved resolved = Resolve(m_path);
+    m_target = std::move(resolved.target);
     if (!resolved.refusal.empty()) {
-        refusal_ = Fail(std::string(resolved.refusal));
+        m_refusal = Fail(std::string(resolved.refusal));
         return;
     }
     if (resolved.error != 0) {
-        refusal_ = FailWithErrno(resolved.error);
+        m_refusal = FailWithErrno(resolved.error);
         return;
     }
-    Existing existing = Examine(target_);
+    Existing existing = Examine(m_target);
     if (!existing.refusal.empty() || existing.error != 0) {
-        refusal_ = existing.error != 0 ? FailWithErrno(existing.error)
-                                       : Fail(std::string(existing.refusal));
+        m_refusal = existing.error != 0 ? FailWithErrno(existing.error)
+                                        : Fail(std::string(existing.refusal));
         return;
     }
-    if (options_.createFolders && !existing.exists) {
+    if (m_options.createFolders && !existing.exists) {
         std::error_code ignored;  // a folder that could not be made fails below, with its reason
-        std::filesystem::create_directories(FolderOf(target_), ignored);
+        std::filesystem::create_directories(FolderOf(m_target), ignored);
     }
-    if (!options_.lockPatience)
+    if (!m_options.lockPatience)
         return;
     // Read-only is enough for flock, and it also opens a lock file that another user left.
-    Descriptor lock(::open((target_ + ".lock").c_str(),
+    Descriptor lock(::open((m_target + ".lock").c_str(),
                            O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                            0666));
     struct stat lockInfo {};
     if (lock.Get() < 0 || ::fstat(lock.Get(), &lockInfo) != 0) {
-        refusal_ = FailWithErrno(errno);
+        m_refusal = FailWithErrno(errno);
         return;
     }
     if (!S_ISREG(lockInfo.st_mode)) {
-        refusal_ = Fail(std::string(kLockNotRegular));
+        m_refusal = Fail(std::string(kLockNotRegular));
         return;
     }
-    auto deadline = std::chrono::steady_clock::now() + *options_.lockPatience;
+    auto deadline = std::chrono::steady_clock::now() + *m_options.lockPatience;
     while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
-            refusal_ = FailWithErrno(errno);
+            m_refusal = FailWithErrno(errno);
             return;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            refusal_ = Fail(std::string(kLockHeld));
+            m_refusal = Fail(std::string(kLockHeld));
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    lockFd_ = lock.Release();
+    m_lockFd = lock.Release();
 }
 
 Replacement::~Replacement() {
-    if (lockFd_ >= 0)
-        ::close(lockFd_);  // closing the last descriptor gives up the flock
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);  // closing the last descriptor gives up the flock
 }
 
 std::optional<Failure> Replacement::Commit(std::string_view bytes) {
-    if (refusal_)
-        return refusal_;
-    if (bytes.size() > options_.maxBytes)
-        return Fail("it would be larger than " + std::to_string(options_.maxBytes) + " bytes");
+    if (m_refusal)
+        return m_refusal;
+    if (bytes.size() > m_options.maxBytes)
+        return Fail("it would be larger than " + std::to_string(m_options.maxBytes) + " bytes");
     // Looked at again: the file may have been changed since the replacement began.
-    Existing existing = Examine(target_);
+    Existing existing = Examine(m_target);
     if (!existing.refusal.empty())
         return Fail(std::string(existing.refusal));
     if (existing.error != 0)
         return FailWithErrno(existing.error);
 
     std::string temporary;
-    Descriptor fd(CreateTemporary(target_, temporary));
+    Descriptor fd(CreateTemporary(m_target, temporary));
     if (fd.Get() < 0)
         return FailWithErrno(errno);
     if (existing.exists)
         TakeOver(fd.Get(), existing.info);
     if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0 ||
-        ::rename(temporary.c_str(), target_.c_str()) != 0) {
+        ::rename(temporary.c_str(), m_target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
         return FailWithErrno(error);
     }
-    if (int error = SyncFolder(target_); error != 0)
+    if (int error = SyncFolder(m_target); error != 0)
         return FailWithErrno(error);
     return std::nullopt;
 }
 
 Failure Replacement::Fail(std::string reason) const {
-    return Failure{path_, std::move(reason)};
+    return Failure{m_path, std::move(reason)};
 }
 
 Failure Replacement::FailWithErrno(int error) const {

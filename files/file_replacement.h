@@ -45,9 +45,9 @@ class Replacement {
     ~Replacement();
 
     // Set when the file may not be replaced; Commit then writes nothing and returns it.
-    const std::optional<Failure>& Refusal() const { return refusal_; }
+    const std::optional<Failure>& Refusal() const { return m_refusal; }
     // The file that Commit replaces: the path with its links followed.
-    const std::string& Target() const { return target_; }
+    const std::string& Target() const { return m_target; }
 
     // Nothing when the bytes are the file now; otherwise why not, and the old file is untouched.
     std::optional<Failure> Commit(std::string_view bytes);
@@ -56,11 +56,11 @@ class Replacement {
     Failure Fail(std::string reason) const;
     Failure FailWithErrno(int error) const;
 
-    std::string path_;
-    ReplaceOptions options_;
-    std::string target_;
-    std::optional<Failure> refusal_;
-    int lockFd_ = -1;
+    std::string m_path;
+    ReplaceOptions m_options;
+    std::string m_target;
+    std::optional<Failure> m_refusal;
+    int m_lockFd = -1;
 };
 
 // The file that a replacement of the path writes: the path with the links it may follow

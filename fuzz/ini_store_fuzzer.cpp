@@ -208,18 +208,18 @@ class ScratchFolder {
         const std::filesystem::path base = std::filesystem::exists("/dev/shm")
                                                ? std::filesystem::path("/dev/shm")
                                                : std::filesystem::temp_directory_path();
-        folder_ = (base / "valdron-fuzz-XXXXXX").string();
-        if (::mkdtemp(folder_.data()) == nullptr)
+        m_folder = (base / "valdron-fuzz-XXXXXX").string();
+        if (::mkdtemp(m_folder.data()) == nullptr)
             Finding("no scratch folder");
     }
     ~ScratchFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        std::filesystem::remove_all(m_folder, ignored);
     }
-    std::string File() const { return folder_ + "/valdron.INI"; }
+    std::string File() const { return m_folder + "/valdron.INI"; }
 
   private:
-    std::string folder_;
+    std::string m_folder;
 };
 
 void WriteAndReadBack(const IniDocument& document) {

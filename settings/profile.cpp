@@ -54,10 +54,10 @@ std::string ConfigDirectory() {
 
 }  // namespace
 
-Profile::Profile(std::string path) : file_(std::move(path)) {}
+Profile::Profile(std::string path) : m_file(std::move(path)) {}
 
 const std::string& Profile::Path() const {
-    return file_.Path();
+    return m_file.Path();
 }
 
 int Profile::GetProfileInt(std::string_view section, std::string_view key, int defaultValue) const {
@@ -100,29 +100,29 @@ bool Profile::RemoveProfileSection(std::string_view section) {
 // A refused key or value changes nothing in the document, held or not, so holding a write
 // gives the same file as making it.
 bool Profile::WriteOrHold(HeldWrite write, const std::function<bool(ini::IniDocument&)>& now) {
-    if (batch_) {
-        batch_->push_back(std::move(write));
+    if (m_batch) {
+        m_batch->push_back(std::move(write));
         return true;
     }
-    return file_.Edit(now);
+    return m_file.Edit(now);
 }
 
 std::shared_ptr<const ini::IniDocument> Profile::Snapshot() const {
-    std::shared_ptr<const ini::IniDocument> current = file_.Current();
-    if (!batch_ || batch_->empty())
+    std::shared_ptr<const ini::IniDocument> current = m_file.Current();
+    if (!m_batch || m_batch->empty())
         return current;
     auto held = std::make_shared<ini::IniDocument>(*current);
-    for (const HeldWrite& write : *batch_)
+    for (const HeldWrite& write : *m_batch)
         write(*held);
     return held;
 }
 
 bool Profile::Edit(const std::function<bool(ini::IniDocument&)>& change) {
-    if (!batch_ || batch_->empty())
-        return file_.Edit(change);
-    std::vector<HeldWrite> held = std::exchange(*batch_, {});
+    if (!m_batch || m_batch->empty())
+        return m_file.Edit(change);
+    std::vector<HeldWrite> held = std::exchange(*m_batch, {});
     bool accepted = false;
-    const bool stored = file_.Edit([&](ini::IniDocument& document) {
+    const bool stored = m_file.Edit([&](ini::IniDocument& document) {
         for (const HeldWrite& write : held)
             write(document);
         // The held writes are stored even when the change itself writes nothing.
@@ -136,18 +136,18 @@ bool Profile::Edit(const std::function<bool(ini::IniDocument&)>& change) {
 }
 
 void Profile::BeginBatch() {
-    if (!batch_)
-        batch_.emplace();
+    if (!m_batch)
+        m_batch.emplace();
 }
 
 bool Profile::EndBatch() {
-    if (!batch_)
+    if (!m_batch)
         return true;
-    std::vector<HeldWrite> held = std::move(*batch_);
-    batch_.reset();
+    std::vector<HeldWrite> held = std::move(*m_batch);
+    m_batch.reset();
     if (held.empty())
         return true;
-    return file_.Edit([&](ini::IniDocument& document) {
+    return m_file.Edit([&](ini::IniDocument& document) {
         for (const HeldWrite& write : held)
             write(document);
         return true;

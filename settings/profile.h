@@ -47,15 +47,15 @@ class Profile {  // the profile file at one path; every call sees the file as it
     bool EndBatch();
 
     // Why the last write that reached the file failed; nothing after one that succeeded.
-    const std::optional<files::Failure>& LastWriteFailure() const { return file_.LastFailure(); }
+    const std::optional<files::Failure>& LastWriteFailure() const { return m_file.LastFailure(); }
 
   private:
     using HeldWrite = std::function<void(ini::IniDocument&)>;
 
     bool WriteOrHold(HeldWrite write, const std::function<bool(ini::IniDocument&)>& now);
 
-    ini::IniFile file_;
-    std::optional<std::vector<HeldWrite>> batch_;
+    ini::IniFile m_file;
+    std::optional<std::vector<HeldWrite>> m_batch;
 };
 
 // A value read as GetProfileInt reads it: leading blanks, an optional sign, the digits up to the

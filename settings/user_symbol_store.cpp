@@ -56,7 +56,7 @@ const std::array<NameRule, 4> kNameRules{{
 }  // namespace
 
 std::vector<UserSymbol> UserSymbolStore::ReadUserSymbols() const {
-    const std::shared_ptr<const IniDocument> snapshot = profile_.Snapshot();
+    const std::shared_ptr<const IniDocument> snapshot = m_profile.Snapshot();
     const IniDocument& document = *snapshot;
     std::vector<UserSymbol> symbols;
     for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
@@ -79,7 +79,7 @@ std::optional<std::string> UserSymbolStore::CheckSymbolName(
 
 std::optional<int> UserSymbolStore::AddUserSymbol(std::string_view name, std::string_view formula) {
     std::optional<int> used;
-    bool written = profile_.Edit([&](IniDocument& document) {
+    bool written = m_profile.Edit([&](IniDocument& document) {
         for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
             if (!SlotName(document, slot).empty())
                 continue;
@@ -96,7 +96,7 @@ bool UserSymbolStore::RenameUserSymbol(std::string_view oldName, std::string_vie
     // An empty name would match every free slot.
     if (oldName.empty())
         return true;
-    return profile_.Edit([&](IniDocument& document) {
+    return m_profile.Edit([&](IniDocument& document) {
         for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
             if (SlotName(document, slot) == oldName) {
                 document.Set(kUserSymbolSection, NameKey(slot), newName);
@@ -109,7 +109,7 @@ bool UserSymbolStore::RenameUserSymbol(std::string_view oldName, std::string_vie
 bool UserSymbolStore::DeleteUserSymbol(std::string_view name) {
     if (name.empty())
         return true;
-    return profile_.Edit([&](IniDocument& document) {
+    return m_profile.Edit([&](IniDocument& document) {
         for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
             if (SlotName(document, slot) == name) {
                 document.Set(kUserSymbolSection, NameKey(slot), "");
@@ -123,7 +123,7 @@ bool UserSymbolStore::DeleteUserSymbol(std::string_view name) {
 std::string UserSymbolStore::FindUserSymbol(std::string_view name) const {
     if (name.empty())
         return std::string();
-    const std::shared_ptr<const IniDocument> snapshot = profile_.Snapshot();
+    const std::shared_ptr<const IniDocument> snapshot = m_profile.Snapshot();
     const IniDocument& document = *snapshot;
     for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
         if (SlotName(document, slot) == name)

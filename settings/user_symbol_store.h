@@ -39,7 +39,7 @@ struct UserSymbol {
 
 class UserSymbolStore {
   public:
-    explicit UserSymbolStore(Profile& profile) : profile_(profile) {}
+    explicit UserSymbolStore(Profile& profile) : m_profile(profile) {}
 
     // The occupied slots in ascending order.
     std::vector<UserSymbol> ReadUserSymbols() const;
@@ -64,11 +64,11 @@ class UserSymbolStore {
 
     // Why the last change could not be written, naming the file; nothing when it was.
     const std::optional<files::Failure>& LastWriteFailure() const {
-        return profile_.LastWriteFailure();
+        return m_profile.LastWriteFailure();
     }
 
   private:
-    Profile& profile_;
+    Profile& m_profile;
 };
 
 }  // namespace settings

@@ -33,14 +33,14 @@ class IsotopeRows : public ::testing::Test {
         Calculation run;
         run.massNumber = reading.massNumber;
         run.listing = ListResults(
-            CalcMode::IsotopeDistribution, reading.molarMass, Formula(), *tables_,
+            CalcMode::IsotopeDistribution, reading.molarMass, Formula(), *m_tables,
             [&] { return stopAfterRows >= 0 && std::ssize(run.rows) >= stopAfterRows; },
             [&](int32_t level, int32_t nuclei) { run.progress.emplace_back(level, nuclei); },
             [&](const char* row) { run.rows.emplace_back(row); }, [] {});
         return run;
     }
 
-    std::unique_ptr<IsotopeTables> tables_ = std::make_unique<IsotopeTables>();
+    std::unique_ptr<IsotopeTables> m_tables = std::make_unique<IsotopeTables>();
 };
 
 TEST_F(IsotopeRows, RowsInDiscoveryOrderFromPeaksOfAtLeastFiveThousandthsPercent) {
@@ -71,7 +71,7 @@ TEST_F(IsotopeRows, RowsInDiscoveryOrderFromPeaksOfAtLeastFiveThousandthsPercent
     ASSERT_FALSE(water.progress.empty());
     EXPECT_EQ(water.progress.back(), std::make_pair(2, 3));
     // The dropped peak stays in the result for the diagram.
-    const IsotopeResult result = ResultOf(*tables_);
+    const IsotopeResult result = ResultOf(*m_tables);
     EXPECT_EQ(std::vector<int32_t>(result.masses, result.masses + 5),
               (std::vector<int32_t>{18, 19, 20, 21, -1}));
 }

@@ -161,7 +161,7 @@ class MassPercent : public ::testing::Test {
         EXPECT_EQ(reading.outcome, ReadOutcome::Read) << formula;
         Listing listing;
         const ResultListing result = ListResults(
-            CalcMode::MassPercent, reading.molarMass, Formula(), *tables_, [] { return false; },
+            CalcMode::MassPercent, reading.molarMass, Formula(), *m_tables, [] { return false; },
             [](int32_t, int32_t) {}, [&](const char* row) { listing.rows.emplace_back(row); },
             [] {});
         EXPECT_EQ(result.outcome, ListOutcome::Done);
@@ -170,7 +170,7 @@ class MassPercent : public ::testing::Test {
         return listing;
     }
 
-    std::unique_ptr<IsotopeTables> tables_ = std::make_unique<IsotopeTables>();
+    std::unique_ptr<IsotopeTables> m_tables = std::make_unique<IsotopeTables>();
 };
 
 std::string Fixed(const char* format, double value) {
@@ -237,7 +237,7 @@ TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
         }
         std::vector<std::string> rows;
         ListResults(
-            CalcMode::MassPercent, reading.molarMass, Formula(), *tables_, [] { return false; },
+            CalcMode::MassPercent, reading.molarMass, Formula(), *m_tables, [] { return false; },
             [](int32_t, int32_t) {}, [&](const char* row) { rows.emplace_back(row); }, [] {});
         EXPECT_EQ(rows, expected) << formula;
         EXPECT_EQ(FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0),

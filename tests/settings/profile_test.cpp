@@ -102,7 +102,7 @@ class ScopedEnvironment {
   public:
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        m_saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
         if (value) {
             ::setenv(name, value, 1);
         } else {
@@ -110,7 +110,7 @@ class ScopedEnvironment {
         }
     }
     ~ScopedEnvironment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
             if (it->second) {
                 ::setenv(it->first.c_str(), it->second->c_str(), 1);
             } else {
@@ -120,7 +120,7 @@ class ScopedEnvironment {
     }
 
   private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
 };
 
 struct PathCase {

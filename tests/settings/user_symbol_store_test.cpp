@@ -66,40 +66,40 @@ std::vector<std::string> NamesOf(const std::vector<UserSymbol>& symbols) {
 
 class StoreTest : public ::testing::Test {
   protected:
-    ScratchDirectory scratch_;
-    Profile profile_{scratch_.File("valdron.INI")};
-    UserSymbolStore store_{profile_};
+    ScratchDirectory m_scratch;
+    Profile m_profile{m_scratch.File("valdron.INI")};
+    UserSymbolStore m_store{m_profile};
 };
 
 TEST_F(StoreTest, RenamingToItsOwnNameIsRefused) {
-    ASSERT_EQ(store_.AddUserSymbol("Benzyl", "C6H5CH2"), 0);
-    EXPECT_EQ(UserSymbolStore::CheckSymbolName("Benzyl", NamesOf(store_.ReadUserSymbols())),
+    ASSERT_EQ(m_store.AddUserSymbol("Benzyl", "C6H5CH2"), 0);
+    EXPECT_EQ(UserSymbolStore::CheckSymbolName("Benzyl", NamesOf(m_store.ReadUserSymbols())),
               std::string(kExists));
-    EXPECT_EQ(UserSymbolStore::CheckSymbolName("BENZYL", NamesOf(store_.ReadUserSymbols())),
+    EXPECT_EQ(UserSymbolStore::CheckSymbolName("BENZYL", NamesOf(m_store.ReadUserSymbols())),
               std::nullopt);
 }
 
 TEST_F(StoreTest, NamesDifferingInCaseAreDistinct) {
-    ASSERT_EQ(store_.AddUserSymbol("Benzyl", "C6H5CH2"), 0);
-    ASSERT_EQ(store_.AddUserSymbol("benzyl", "C7H7"), 1);
-    EXPECT_EQ(store_.FindUserSymbol("Benzyl"), "C6H5CH2");
-    EXPECT_EQ(store_.FindUserSymbol("benzyl"), "C7H7");
-    EXPECT_EQ(store_.FindUserSymbol("BENZYL"), "");
-    store_.DeleteUserSymbol("BENZYL");
-    store_.RenameUserSymbol("BENZYL", "X");
-    EXPECT_EQ(NamesOf(store_.ReadUserSymbols()), (std::vector<std::string>{"Benzyl", "benzyl"}));
+    ASSERT_EQ(m_store.AddUserSymbol("Benzyl", "C6H5CH2"), 0);
+    ASSERT_EQ(m_store.AddUserSymbol("benzyl", "C7H7"), 1);
+    EXPECT_EQ(m_store.FindUserSymbol("Benzyl"), "C6H5CH2");
+    EXPECT_EQ(m_store.FindUserSymbol("benzyl"), "C7H7");
+    EXPECT_EQ(m_store.FindUserSymbol("BENZYL"), "");
+    m_store.DeleteUserSymbol("BENZYL");
+    m_store.RenameUserSymbol("BENZYL", "X");
+    EXPECT_EQ(NamesOf(m_store.ReadUserSymbols()), (std::vector<std::string>{"Benzyl", "benzyl"}));
 }
 
 TEST_F(StoreTest, AFreedSlotKeepsItsKeysAndIsReusedFirst) {
-    ASSERT_EQ(store_.AddUserSymbol("Et", "C2H5"), 0);
-    ASSERT_EQ(store_.AddUserSymbol("Benzyl", "C6H5-CH2-"), 1);
-    ASSERT_EQ(store_.AddUserSymbol("Tos", "CH3C6H4SO2"), 2);
-    store_.DeleteUserSymbol("Benzyl");
-    EXPECT_EQ(ReadBytes(profile_.Path()),
+    ASSERT_EQ(m_store.AddUserSymbol("Et", "C2H5"), 0);
+    ASSERT_EQ(m_store.AddUserSymbol("Benzyl", "C6H5-CH2-"), 1);
+    ASSERT_EQ(m_store.AddUserSymbol("Tos", "CH3C6H4SO2"), 2);
+    m_store.DeleteUserSymbol("Benzyl");
+    EXPECT_EQ(ReadBytes(m_profile.Path()),
               "[User-Defined]\n0=Et\n0N=C2H5\n1=\n1N=\n2=Tos\n2N=CH3C6H4SO2\n");
-    EXPECT_EQ(store_.FindUserSymbol("Benzyl"), "");
-    ASSERT_EQ(store_.AddUserSymbol("Ms", "CH3SO2"), 1);
-    std::vector<UserSymbol> symbols = store_.ReadUserSymbols();
+    EXPECT_EQ(m_store.FindUserSymbol("Benzyl"), "");
+    ASSERT_EQ(m_store.AddUserSymbol("Ms", "CH3SO2"), 1);
+    std::vector<UserSymbol> symbols = m_store.ReadUserSymbols();
     ASSERT_EQ(symbols.size(), 3u);
     EXPECT_EQ(symbols[1].slot, 1);
     EXPECT_EQ(symbols[1].name, "Ms");
@@ -108,15 +108,15 @@ TEST_F(StoreTest, AFreedSlotKeepsItsKeysAndIsReusedFirst) {
 }
 
 TEST_F(StoreTest, RenameKeepsSlotAndFormula) {
-    ASSERT_EQ(store_.AddUserSymbol("Et", "C2H5"), 0);
-    ASSERT_EQ(store_.AddUserSymbol("Bz", "C6H5CO"), 1);
-    store_.RenameUserSymbol("Bz", "Benzoyl");
-    std::vector<UserSymbol> symbols = store_.ReadUserSymbols();
+    ASSERT_EQ(m_store.AddUserSymbol("Et", "C2H5"), 0);
+    ASSERT_EQ(m_store.AddUserSymbol("Bz", "C6H5CO"), 1);
+    m_store.RenameUserSymbol("Bz", "Benzoyl");
+    std::vector<UserSymbol> symbols = m_store.ReadUserSymbols();
     ASSERT_EQ(symbols.size(), 2u);
     EXPECT_EQ(symbols[1].slot, 1);
     EXPECT_EQ(symbols[1].name, "Benzoyl");
     EXPECT_EQ(symbols[1].formula, "C6H5CO");
-    EXPECT_EQ(store_.FindUserSymbol("Bz"), "");
+    EXPECT_EQ(m_store.FindUserSymbol("Bz"), "");
 }
 
 std::string SlotName(int slot) {
@@ -125,24 +125,24 @@ std::string SlotName(int slot) {
 
 TEST_F(StoreTest, FiftySymbolsFillTheStore) {
     for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
-        ASSERT_EQ(store_.AddUserSymbol(SlotName(slot), "C" + std::to_string(slot + 1)), slot);
+        ASSERT_EQ(m_store.AddUserSymbol(SlotName(slot), "C" + std::to_string(slot + 1)), slot);
     }
-    const std::string full = ReadBytes(profile_.Path());
-    EXPECT_EQ(store_.AddUserSymbol("One2Many", "H"), std::nullopt);
-    EXPECT_TRUE(ReadBytes(profile_.Path()) == full);
-    EXPECT_EQ(store_.FindUserSymbol("Nope"), "");
-    EXPECT_EQ(store_.FindUserSymbol("S49"), "C50");
-    EXPECT_EQ(store_.ReadUserSymbols().size(), 50u);
+    const std::string full = ReadBytes(m_profile.Path());
+    EXPECT_EQ(m_store.AddUserSymbol("One2Many", "H"), std::nullopt);
+    EXPECT_TRUE(ReadBytes(m_profile.Path()) == full);
+    EXPECT_EQ(m_store.FindUserSymbol("Nope"), "");
+    EXPECT_EQ(m_store.FindUserSymbol("S49"), "C50");
+    EXPECT_EQ(m_store.ReadUserSymbols().size(), 50u);
 
-    store_.DeleteUserSymbol("S17");
-    EXPECT_EQ(store_.AddUserSymbol("Last", "H"), 17);
-    EXPECT_EQ(store_.AddUserSymbol("More", "H"), std::nullopt);
+    m_store.DeleteUserSymbol("S17");
+    EXPECT_EQ(m_store.AddUserSymbol("Last", "H"), 17);
+    EXPECT_EQ(m_store.AddUserSymbol("More", "H"), std::nullopt);
 }
 
 TEST_F(StoreTest, AHandEditedFileIsReadAsItStands) {
     const std::string longName(300, 'n');
     const std::string longFormula(300, 'C');
-    WriteBytes(profile_.Path(),
+    WriteBytes(m_profile.Path(),
                "[Options]\r\nGrid=1\r\n[user-defined]\r\n"
                "0=Benzyl\r\n0N=\r\n"              // an empty formula
                "1 = Me2 \r\n"                     // no formula key at all
@@ -151,7 +151,7 @@ TEST_F(StoreTest, AHandEditedFileIsReadAsItStands) {
                    longName + "\r\n4N=" + longFormula +
                    "\r\n"
                    "2N=C2H5\r\n");  // a formula without a name
-    std::vector<UserSymbol> symbols = store_.ReadUserSymbols();
+    std::vector<UserSymbol> symbols = m_store.ReadUserSymbols();
     ASSERT_EQ(symbols.size(), 4u);
     EXPECT_EQ(symbols[0].name, "Benzyl");
     EXPECT_EQ(symbols[0].formula, "");
@@ -160,17 +160,17 @@ TEST_F(StoreTest, AHandEditedFileIsReadAsItStands) {
     EXPECT_EQ(symbols[2].name, "Abcdefghijklmnopq");
     EXPECT_EQ(symbols[3].name, std::string(255, 'n'));
     EXPECT_EQ(symbols[3].formula, std::string(255, 'C'));
-    EXPECT_EQ(store_.FindUserSymbol("Benzyl"), "");
-    EXPECT_EQ(store_.FindUserSymbol("Abcdefghijklmnopq"), "H");
-    EXPECT_EQ(store_.FindUserSymbol(std::string(255, 'n')), std::string(255, 'C'));
+    EXPECT_EQ(m_store.FindUserSymbol("Benzyl"), "");
+    EXPECT_EQ(m_store.FindUserSymbol("Abcdefghijklmnopq"), "H");
+    EXPECT_EQ(m_store.FindUserSymbol(std::string(255, 'n')), std::string(255, 'C'));
     // Slot 2 has no name, so it is the free one.
-    EXPECT_EQ(store_.AddUserSymbol("Et", "C2H5"), 2);
-    EXPECT_EQ(profile_.GetProfileInt("Options", "Grid", 0), 1);
+    EXPECT_EQ(m_store.AddUserSymbol("Et", "C2H5"), 2);
+    EXPECT_EQ(m_profile.GetProfileInt("Options", "Grid", 0), 1);
 }
 
 TEST_F(StoreTest, AFormulaWithALineBreakCannotFillAnotherSlot) {
-    ASSERT_EQ(store_.AddUserSymbol("Ph", "C6H5\n1=Evil\n1N=H"), 0);
-    std::vector<UserSymbol> symbols = store_.ReadUserSymbols();
+    ASSERT_EQ(m_store.AddUserSymbol("Ph", "C6H5\n1=Evil\n1N=H"), 0);
+    std::vector<UserSymbol> symbols = m_store.ReadUserSymbols();
     ASSERT_EQ(symbols.size(), 1u);
     EXPECT_EQ(symbols[0].formula, "C6H5 1=Evil 1N=H");
 }
@@ -188,7 +188,7 @@ TEST_F(StoreTest, TwoProcessesAddingAtOnceLoseNothing) {
             char go;
             if (::read(start[0], &go, 1) != 0)
                 ::_exit(3);  // returns 0 once the parent closes
-            Profile profile(profile_.Path());
+            Profile profile(m_profile.Path());
             UserSymbolStore store(profile);
             for (int i = 0; i < 25; ++i) {
                 std::string name = std::string(copy == 0 ? "A" : "B") + std::to_string(i);
@@ -205,7 +205,7 @@ TEST_F(StoreTest, TwoProcessesAddingAtOnceLoseNothing) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    std::vector<UserSymbol> symbols = store_.ReadUserSymbols();
+    std::vector<UserSymbol> symbols = m_store.ReadUserSymbols();
     std::set<std::string> names;
     for (const UserSymbol& symbol : symbols) {
         names.insert(symbol.name);

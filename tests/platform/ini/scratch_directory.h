@@ -14,19 +14,19 @@ class ScratchDirectory {
   public:
     ScratchDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "valdron-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+        m_path = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
     }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
     ~ScratchDirectory() {
         std::error_code error;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, error);
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, error);
     }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
 
   private:
-    std::string path_;
+    std::string m_path;
 };
 
 inline std::string ReadBytes(const std::string& path) {
