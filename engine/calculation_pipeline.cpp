@@ -126,8 +126,10 @@ class RowText {
 // name.
 class Origins {
   public:
-    // The typed text less its separators, which cleaning removes first.
+    // The typed text less its separators, which cleaning removes first; like the working text,
+    // it ends at a NUL.
     explicit Origins(std::string_view typed) {
+        typed = typed.substr(0, typed.find('\0'));
         for (std::size_t pos = 0; pos < typed.size() && m_length < MaxFormulaLength; ++pos) {
             if (typed[pos] != ' ' && typed[pos] != '-' && typed[pos] != '=') {
                 m_of[m_length++] = static_cast<int16_t>(pos);
@@ -140,7 +142,10 @@ class Origins {
     // ".name." at [point, closing] became `inserted` characters.
     void Substitute(int point, int closing, int inserted) {
         const int16_t name = static_cast<int16_t>(Of(point + 1));
-        const int tail = m_length - closing - 1;
+        // The working text has room for the result, which the substitution checked; the clamp
+        // keeps the table within its own room whatever it was handed.
+        inserted = std::clamp(inserted, 0, MaxFormulaLength - point);
+        const int tail = std::clamp(m_length - closing - 1, 0, MaxFormulaLength - point - inserted);
         std::memmove(m_of + point + inserted, m_of + closing + 1, sizeof(int16_t) * tail);
         std::fill(m_of + point, m_of + point + inserted, name);
         m_length = point + inserted + tail;

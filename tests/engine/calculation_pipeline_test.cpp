@@ -131,6 +131,9 @@ TEST(ReadFormula, RefusalsPointAtTheTypedCharacter) {
         {"2 .Big.", 3, {{"Big", "C2000000000H99"}}},
         {"O.A.Zz", 4, {{"A", "H2"}}},   // after a substitution, in the typed tail
         {"H.A..B.", 5, {{"A", "H2"}}},  // an empty name after a substituted one
+        // Text after a NUL is not part of the formula: a symbol that grows without end, once
+        // wrote its positions past their table here.
+        {std::string(".A.\0\0\0\0\0\0\0\0\0\0\0\0", 15), 1, {{"A", "(.A.)"}}},
     };
     for (const Case& c : cases) {
         const FormulaReading reading = Read(c.typed, c.symbols);
