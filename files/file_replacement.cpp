@@ -15,6 +15,8 @@
 #include <thread>
 #include <utility>
 
+#include "files/descriptor.h"
+
 namespace files {
 namespace {
 
@@ -29,22 +31,6 @@ constexpr std::string_view kForeignLink =
 constexpr std::string_view kReadOnly = "it is read-only";
 constexpr std::string_view kLockNotRegular = "its lock file is not a regular file";
 constexpr std::string_view kLockHeld = "another copy of the program is writing it";
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
-
-  private:
-    int m_fd;
-};
 
 std::string FolderOf(const std::string& path) {
     std::string folder = std::filesystem::path(path).parent_path().string();

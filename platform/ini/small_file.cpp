@@ -7,23 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/descriptor.h"
+
 namespace ini {
 namespace {
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int Get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
+using files::Descriptor;
 
 // Reads up to limit bytes; false on an error.
 bool ReadUpTo(int fd, std::size_t limit, std::string& text) {
