@@ -143,7 +143,7 @@ void ReadingAndMassPercent(benchmark::State& state) {
             engine::ListResults(
                 engine::CalcMode::MassPercent, reading.molarMass, *read, *tables,
                 [] { return false; }, [](int32_t, int32_t) {},
-                [&](const char* row) { rowBytes += std::strlen(row); }, [] {});
+                [&](const engine::ResultRow& row) { rowBytes += row.text.size(); }, [] {});
         }
         benchmark::DoNotOptimize(rowBytes);
     }

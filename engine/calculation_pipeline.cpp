@@ -110,9 +110,9 @@ class RowText {
         }
         return Text(std::string_view(digits, static_cast<std::size_t>(n)));
     }
-    const char* Finish() {
+    std::string_view Finish() {
         *m_at = '\0';
-        return m_row;
+        return {m_row, static_cast<std::size_t>(m_at - m_row)};
     }
 
   private:
@@ -249,7 +249,7 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
                 .Text(")|")
                 .Fixed(percent, 2, 6)
                 .Char('%');
-            addRow(row.Finish());
+            addRow({row.Finish(), entry, percent});
         }
         return {ListOutcome::Done, false};
     }
@@ -267,7 +267,7 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
             .Char('|')
             .Fixed(result.percents[peak], 2, 0)
             .Char('%');
-        addRow(row.Finish());
+        addRow({row.Finish(), peak, result.percents[peak]});
     };
     const IsotopeRun run =
         ComputeIsotopeDistribution(formula, tables, stopRequested, progress, listPeak, pump);
@@ -291,7 +291,7 @@ std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t mass
     } else {
         text.Fixed(molarMass, exact ? 6 : 2, 0);
     }
-    return text.Finish();
+    return std::string(text.Finish());
 }
 
 std::string FailureMessage(const FormulaReading& reading) {

@@ -39,7 +39,15 @@ struct FormulaReading {
 // On outcome Read, the TokenTable of tables holds the expanded formula.
 FormulaReading ReadFormula(FormulaTables& tables, std::string_view formula, SymbolLookup lookup);
 
-using RowHook = FunctionRef<void(const char* row)>;
+// A row of the result list as it shows, with the number behind its percent at full precision.
+struct ResultRow {
+    std::string_view text;  // NUL-terminated
+    // Mass percent: the TokenTable entry of the element; isotopes: the peak.
+    int32_t index;
+    double percent;
+};
+
+using RowHook = FunctionRef<void(const ResultRow& row)>;
 
 struct ResultListing {
     ListOutcome outcome;

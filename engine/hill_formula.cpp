@@ -9,18 +9,26 @@ namespace engine {
 
 namespace {
 
-constexpr int32_t Carbon = 5;
 constexpr int32_t Hydrogen = 0;
 
 // Carbon first and hydrogen second, but only when carbon is there; then by symbol.
 int HillRank(int32_t symbolIndex, bool carbon) {
-    if (carbon && symbolIndex == Carbon) {
+    if (carbon && symbolIndex == CarbonRow) {
         return 0;
     }
     return carbon && symbolIndex == Hydrogen ? 1 : 2;
 }
 
 }  // namespace
+
+bool HillBefore(int32_t a, int32_t b, bool carbon) {
+    const int ra = HillRank(a, carbon);
+    const int rb = HillRank(b, carbon);
+    if (ra != rb) {
+        return ra < rb;
+    }
+    return std::strcmp(ElementTable[a].symbol, ElementTable[b].symbol) < 0;
+}
 
 HillCounts CollectHillCounts(const FormulaTables& formula) {
     HillCounts counts;
@@ -33,18 +41,12 @@ HillCounts CollectHillCounts(const FormulaTables& formula) {
         // are 0 once expanded.
         if (token.count > 0 && token.symbolIndex < FirstGroupRow) {
             counts.elements[counts.size++] = {token.symbolIndex, token.count};
-            carbon = carbon || token.symbolIndex == Carbon;
+            carbon = carbon || token.symbolIndex == CarbonRow;
         }
     }
     std::sort(counts.elements, counts.elements + counts.size,
               [carbon](const ElementTotal& a, const ElementTotal& b) {
-                  const int ra = HillRank(a.symbolIndex, carbon);
-                  const int rb = HillRank(b.symbolIndex, carbon);
-                  if (ra != rb) {
-                      return ra < rb;
-                  }
-                  return std::strcmp(ElementTable[a.symbolIndex].symbol,
-                                     ElementTable[b.symbolIndex].symbol) < 0;
+                  return HillBefore(a.symbolIndex, b.symbolIndex, carbon);
               });
     return counts;
 }

@@ -20,6 +20,11 @@ struct HillCounts {
     int size = 0;
 };
 
+inline constexpr int32_t CarbonRow = 5;  // of ElementTable
+
+// Whether element row a comes before row b in Hill order, in a formula that holds carbon or not.
+bool HillBefore(int32_t a, int32_t b, bool carbon);
+
 // The elements of the TokenTable that ReadFormula left, each once with its total count.
 HillCounts CollectHillCounts(const FormulaTables& formula);
 

@@ -17,7 +17,7 @@ std::string ResultsText(std::string_view resultFormula, CalcMode mode, std::stri
 
 // The same text appended to `text`, for a caller that answers many formulas into one buffer.
 void AppendResultsText(std::string& text, std::string_view resultFormula, CalcMode mode,
-                       std::string_view massText, std::span<const std::string> rows,
+                       std::string_view massText, std::span<const std::string_view> rows,
                        std::string_view lineEnd);
 
 }  // namespace engine

@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const auto noStop = [] { return false; };
     const auto noProgress = [](std::int32_t, std::int32_t) {};
-    const auto ignoreRow = [](const char*) {};
+    const auto ignoreRow = [](const engine::ResultRow&) {};
     const auto noPump = [] {};
     engine::ListResults(engine::CalcMode::MassPercent, second.molarMass, *formula, *tables, noStop,
                         noProgress, ignoreRow, noPump);

@@ -68,7 +68,7 @@ void CVdView::OnCalculate() {
                               static_cast<int>(nuclei));
                 form.SetText(IDC_PROGRESS, text);
             },
-            [this](const char* row) { m_resultList.AddString(row); },
+            [this](const engine::ResultRow& row) { m_resultList.AddString(row.text.data()); },
             [&app] { app.PumpMessages(); });
 
         if (mode == engine::CalcMode::MassPercent)

@@ -3,6 +3,7 @@
 // (H 1: 0.99985, 2: 0.00015; O 16: 0.99762, 18: 0.002, 17: 0.00038; Br 79: 0.5069, 81: 0.4931).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,12 +37,40 @@ class IsotopeRows : public ::testing::Test {
             CalcMode::IsotopeDistribution, reading.molarMass, Formula(), *m_tables,
             [&] { return stopAfterRows >= 0 && std::ssize(run.rows) >= stopAfterRows; },
             [&](int32_t level, int32_t nuclei) { run.progress.emplace_back(level, nuclei); },
-            [&](const char* row) { run.rows.emplace_back(row); }, [] {});
+            [&](const ResultRow& row) { run.rows.emplace_back(row.text); }, [] {});
         return run;
     }
 
     std::unique_ptr<IsotopeTables> m_tables = std::make_unique<IsotopeTables>();
 };
+
+// Each row hands back its peak and the percent its text shows rounded.
+TEST_F(IsotopeRows, RowsNameTheirPeakInTheResult) {
+    const FormulaReading reading =
+        ReadFormula(Formula(), "Br2Cl3", [](std::string_view) { return ""; });
+    ASSERT_EQ(reading.outcome, ReadOutcome::Read);
+    std::vector<ResultRow> rows;
+    std::vector<std::string> texts;
+    const ResultListing listing = ListResults(
+        CalcMode::IsotopeDistribution, reading.molarMass, Formula(), *m_tables,
+        [] { return false; }, [](int32_t, int32_t) {},
+        [&](const ResultRow& row) {
+            rows.push_back({{}, row.index, row.percent});  // the text lasts only for the call
+            texts.emplace_back(row.text);
+        },
+        [] {});
+    ASSERT_EQ(listing.outcome, ListOutcome::Done);
+    ASSERT_GT(rows.size(), 3u);
+    const IsotopeResult result = ResultOf(*m_tables);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int32_t peak = rows[i].index;
+        char text[64];
+        std::snprintf(text, sizeof text, "%d|%d|%.2f%%", result.masses[peak],
+                      result.intensities[peak], result.percents[peak]);
+        EXPECT_EQ(texts[i], text);
+        EXPECT_EQ(rows[i].percent, result.percents[peak]) << texts[i];
+    }
+}
 
 TEST_F(IsotopeRows, RowsInDiscoveryOrderFromPeaksOfAtLeastFiveThousandthsPercent) {
     struct Case {

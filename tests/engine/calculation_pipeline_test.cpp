@@ -165,8 +165,8 @@ class MassPercent : public ::testing::Test {
         Listing listing;
         const ResultListing result = ListResults(
             CalcMode::MassPercent, reading.molarMass, Formula(), *m_tables, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { listing.rows.emplace_back(row); },
-            [] {});
+            [](int32_t, int32_t) {},
+            [&](const ResultRow& row) { listing.rows.emplace_back(row.text); }, [] {});
         EXPECT_EQ(result.outcome, ListOutcome::Done);
         listing.mass = FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0);
         listing.exactMass = FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0);
@@ -214,7 +214,8 @@ TEST(FormatMass, IsotopeModeShowsTheMassNumberWhateverExactSays) {
 }
 
 // The rows and mass texts are built without printf for speed; printf's formats, applied to the
-// same numbers, are the oracle. Fixed-seed random formulas reach many roundings.
+// same numbers, are the oracle. Fixed-seed random formulas reach many roundings. Each row also
+// hands back its entry and the percent behind its text.
 TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
     const char* const symbols[] = {"H", "C", "N", "O", "Na", "Cl", "S", "Fe", "U", "Tc", "Pb"};
     std::mt19937 random(12);
@@ -227,6 +228,8 @@ TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
         const FormulaReading reading = Read(formula);
         ASSERT_EQ(reading.outcome, ReadOutcome::Read) << formula;
         std::vector<std::string> expected;
+        std::vector<int32_t> expectedEntries;
+        std::vector<double> expectedPercents;
         for (int entry = 0; Formula().TokenTable[entry].symbolIndex >= 0; ++entry) {
             const FormulaToken& token = Formula().TokenTable[entry];
             if (token.count > 0) {
@@ -236,13 +239,25 @@ TEST_F(MassPercent, RowsAndMassTextsAreWhatPrintfMakesOfTheNumbers) {
                 std::snprintf(row, sizeof row, "%s|(%d)|%6.2f%%",
                               ElementTable[token.symbolIndex].symbol, token.count, percent);
                 expected.emplace_back(row);
+                expectedEntries.push_back(entry);
+                expectedPercents.push_back(percent);
             }
         }
         std::vector<std::string> rows;
+        std::vector<int32_t> entries;
+        std::vector<double> percents;
         ListResults(
             CalcMode::MassPercent, reading.molarMass, Formula(), *m_tables, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { rows.emplace_back(row); }, [] {});
+            [](int32_t, int32_t) {},
+            [&](const ResultRow& row) {
+                rows.emplace_back(row.text);
+                entries.push_back(row.index);
+                percents.push_back(row.percent);
+            },
+            [] {});
         EXPECT_EQ(rows, expected) << formula;
+        EXPECT_EQ(entries, expectedEntries) << formula;
+        EXPECT_EQ(percents, expectedPercents) << formula;
         EXPECT_EQ(FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0),
                   Fixed("%.2f", reading.molarMass));
         EXPECT_EQ(FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0),

@@ -78,8 +78,8 @@ struct Program {
         ASSERT_EQ(reading.outcome, engine::ReadOutcome::Read) << formula;
         const engine::ResultListing listing = engine::ListResults(
             engine::CalcMode::IsotopeDistribution, reading.molarMass, *View().FormulaWorkTables(),
-            *View().WorkTables(), [] { return false; }, [](int32_t, int32_t) {}, [](const char*) {},
-            [] {});
+            *View().WorkTables(), [] { return false; }, [](int32_t, int32_t) {},
+            [](const engine::ResultRow&) {}, [] {});
         ASSERT_EQ(listing.outcome, engine::ListOutcome::Done) << formula;
         View().m_szResultFormula = reading.resultFormula;
         View().m_bIsotopePresent = true;
