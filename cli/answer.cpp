@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "cli/batch_input.h"
+#include "cli/shortest_double.h"
 #include "engine/element_table.h"
 #include "engine/hill_formula.h"
 #include "engine/mass_calculation.h"
@@ -28,8 +30,54 @@ bool Isotopes(const Answer& answer) {
     return answer.mode == engine::CalcMode::IsotopeDistribution;
 }
 
+// Appends to a string through a pointer: an answer is many small pieces, and the string's own
+// append costs a call for each. Room is made a block at a time, and what is left of it is cut
+// off when the answer is complete.
+class Appender {
+  public:
+    explicit Appender(std::string& out) : m_out(out), m_at(out.data() + out.size()), m_end(m_at) {}
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+    ~Appender() { m_out.resize(static_cast<std::size_t>(m_at - m_out.data())); }
+
+    Appender& operator+=(std::string_view text) {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        m_at += text.size();
+        return *this;
+    }
+    Appender& operator+=(char c) {
+        *Room(1) = c;
+        ++m_at;
+        return *this;
+    }
+    // At least `size` bytes to write at; Advance says how far they were written.
+    char* Room(std::size_t size) {
+        if (size > static_cast<std::size_t>(m_end - m_at)) {
+            Grow(size);
+        }
+        return m_at;
+    }
+    void Advance(char* end) { m_at = end; }
+
+  private:
+    static constexpr std::size_t Block = 512;
+
+    // Rare, and kept out of line so that the appends stay small enough to inline.
+    [[gnu::noinline]] void Grow(std::size_t size) {
+        const auto used = static_cast<std::size_t>(m_at - m_out.data());
+        m_out.resize(used + std::max(size, Block));
+        m_at = m_out.data() + used;
+        m_end = m_out.data() + m_out.size();
+    }
+
+    std::string& m_out;
+    char* m_at;
+    char* m_end;
+};
+
 // One result row with the full-precision numbers beside the texts the list shows.
 struct Row {
+    std::int32_t symbolIndex = 0;  // mass percent
     std::string_view symbol = {};  // mass percent
     std::int32_t number = 0;       // the element's count, or the peak's mass number
     std::int32_t intensity = 0;
@@ -47,58 +95,53 @@ std::string_view Field(std::string_view row, int index) {
     return row;
 }
 
+// The percent at the end of a row, without its padding; a plain loop, for rows are short.
 std::string_view LastField(std::string_view row) {
-    row.remove_prefix(row.rfind('|') + 1);
-    row.remove_prefix(std::min(row.size(), row.find_first_not_of(' ')));
-    return row;
+    std::size_t start = row.size();
+    while (start > 0 && row[start - 1] != '|') {
+        --start;
+    }
+    while (start < row.size() && row[start] == ' ') {
+        ++start;
+    }
+    return row.substr(start);
 }
 
-std::int32_t Integer(std::string_view text) {
-    std::int32_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-bool RowOf(std::string_view row, std::string_view symbol) {
-    return row.size() > symbol.size() && row.starts_with(symbol) && row[symbol.size()] == '|';
-}
-
-// The element rows in Hill order: each element of the TokenTable has exactly one row.
+// The element rows in Hill order: each element of the TokenTable has exactly one row, and the
+// group rows, if any were left, have none.
 void ElementRows(const Answer& answer, std::vector<Row>& rows) {
-    const engine::HillCounts counts = engine::CollectHillCounts(*answer.formula);
-    for (int i = 0; i < counts.size; ++i) {
-        const engine::ElementTotal& element = counts.elements[i];
-        const std::string_view symbol = engine::ElementTable[element.symbolIndex].symbol;
-        const auto row = std::find_if(answer.rows.begin(), answer.rows.end(),
-                                      [&](const std::string& r) { return RowOf(r, symbol); });
-        int entry = 0;
-        while (answer.formula->TokenTable[entry].symbolIndex != element.symbolIndex ||
-               answer.formula->TokenTable[entry].count <= 0) {
-            ++entry;
+    const engine::FormulaToken* tokens = answer.formula->TokenTable;
+    bool carbon = false;
+    for (const engine::ResultRow& listed : answer.rows) {
+        const engine::FormulaToken& token = tokens[listed.index];
+        if (token.symbolIndex >= engine::FirstGroupRow) {
+            continue;
         }
-        rows.push_back({.symbol = symbol,
-                        .number = element.count,
-                        .percent = engine::ComputeMassPercent(
-                            *answer.formula, entry, element.symbolIndex, answer.reading->molarMass),
-                        .percentText = row == answer.rows.end() ? "" : LastField(*row)});
+        carbon = carbon || token.symbolIndex == engine::CarbonRow;
+        rows.push_back({.symbolIndex = token.symbolIndex,
+                        .symbol = engine::ElementTable[token.symbolIndex].symbol,
+                        .number = token.count,
+                        .percent = listed.percent,
+                        .percentText = LastField(listed.text)});
+    }
+    // An insertion sort: a formula has few elements, each once.
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        for (std::size_t j = i;
+             j > 0 && engine::HillBefore(rows[j].symbolIndex, rows[j - 1].symbolIndex, carbon);
+             --j) {
+            std::swap(rows[j - 1], rows[j]);
+        }
     }
 }
 
 // The listed peaks in ascending mass.
 void PeakRows(const Answer& answer, std::vector<Row>& rows) {
     const engine::IsotopeResult result = engine::ResultOf(*answer.tables);
-    for (const std::string& text : answer.rows) {
-        const std::int32_t mass = Integer(Field(text, 0));
-        Row row{
-            .number = mass, .intensity = Integer(Field(text, 1)), .percentText = Field(text, 2)};
-        for (int peak = 0; peak < engine::MaxPeaks && result.masses[peak] != -1; ++peak) {
-            if (result.masses[peak] == mass) {
-                row.percent = result.percents[peak];
-                row.intensity = result.intensities[peak];
-                break;
-            }
-        }
-        rows.push_back(row);
+    for (const engine::ResultRow& listed : answer.rows) {
+        rows.push_back({.number = result.masses[listed.index],
+                        .intensity = result.intensities[listed.index],
+                        .percent = result.percents[listed.index],
+                        .percentText = Field(listed.text, 2)});
     }
     std::sort(rows.begin(), rows.end(),
               [](const Row& a, const Row& b) { return a.number < b.number; });
@@ -116,14 +159,15 @@ const std::vector<Row>& StructuredRows(const Answer& answer) {
     return rows;
 }
 
-void AppendNumber(std::string& out, double value) {
-    char digits[32];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+void AppendNumber(Appender& out, double value) {
+    char* at = out.Room(ShortestDoubleRoom);
+    out.Advance(WriteShortestDouble(at, value));
 }
 
-void AppendNumber(std::string& out, std::int64_t value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+void AppendNumber(Appender& out, std::int64_t value) {
+    constexpr std::size_t Room = 24;
+    char* at = out.Room(Room);
+    out.Advance(std::to_chars(at, at + Room, value).ptr);
 }
 
 std::string MolMassText(const Answer& answer) {
@@ -155,7 +199,7 @@ void AppendText(std::string& out, const Answer& answer) {
     engine::AppendResultsText(
         out, reading.resultFormula, answer.mode,
         engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber),
-        answer.rows, "\n");
+        answer.rowTexts, "\n");
     if (answer.explain) {
         const engine::HillCounts counts = engine::CollectHillCounts(*answer.formula);
         out.append("Read as: ").append(reading.readText).append("\n");
@@ -182,16 +226,57 @@ std::string_view TsvEscape(char c) {
     }
 }
 
-void AppendTsvField(std::string& out, std::string_view text) {
+void AppendTsvField(Appender& out, std::string_view text) {
     std::size_t run = 0;  // where the plain characters not yet appended begin
     for (std::size_t at = 0; at < text.size(); ++at) {
         const std::string_view escape = TsvEscape(text[at]);
         if (!escape.empty()) {
-            out.append(text.substr(run, at - run)).append(escape);
+            out += text.substr(run, at - run);
+            out += escape;
             run = at + 1;
         }
     }
-    out.append(text.substr(run));
+    out += text.substr(run);
+}
+
+// The fields that every row of the answer repeats, from the formula to the mass number.
+void AppendTsvCommon(Appender& out, const Answer& answer) {
+    AppendTsvField(out, answer.input);
+    out += '\t';
+    out += OutcomeName(answer.outcome);
+    out += '\t';
+    AppendTsvField(out, answer.message);
+    out += '\t';
+    if (answer.position >= 0) {
+        AppendNumber(out, std::int64_t{answer.position});
+    }
+    out += '\t';
+    const engine::FormulaReading* reading = answer.reading;
+    if (reading == nullptr) {
+        out += "\t\t\t";
+        return;
+    }
+    AppendTsvField(out, reading->resultFormula);
+    out += '\t';
+    AppendNumber(out, reading->molarMass);
+    out += '\t';
+    out += MolMassText(answer);
+    out += '\t';
+    AppendNumber(out, std::int64_t{reading->massNumber});
+}
+
+void AppendTsvExplained(Appender& out, const Answer& answer) {
+    if (!answer.explain) {
+        return;
+    }
+    if (answer.reading == nullptr) {
+        out += "\t\t";
+        return;
+    }
+    out += '\t';
+    out += answer.reading->readText;
+    out += '\t';
+    out += engine::HillFormula(engine::CollectHillCounts(*answer.formula));
 }
 
 void AppendTsv(std::string& out, const Answer& answer) {
@@ -200,48 +285,39 @@ void AppendTsv(std::string& out, const Answer& answer) {
     thread_local std::string explained;
     common.clear();
     explained.clear();
-    AppendTsvField(common, answer.input);
-    common.append("\t").append(OutcomeName(answer.outcome)).append("\t");
-    AppendTsvField(common, answer.message);
-    common += '\t';
-    if (answer.position >= 0) {
-        AppendNumber(common, std::int64_t{answer.position});
+    {
+        Appender commonOut(common);
+        AppendTsvCommon(commonOut, answer);
+        Appender explainedOut(explained);
+        AppendTsvExplained(explainedOut, answer);
     }
-    common += '\t';
-    const engine::FormulaReading* reading = answer.reading;
-    const std::vector<Row>* rows = nullptr;
-    if (reading != nullptr) {
-        AppendTsvField(common, reading->resultFormula);
-        common += '\t';
-        AppendNumber(common, reading->molarMass);
-        common.append("\t").append(MolMassText(answer)).append("\t");
-        AppendNumber(common, std::int64_t{reading->massNumber});
-        rows = &StructuredRows(answer);
-        if (answer.explain) {
-            explained.append("\t").append(reading->readText).append("\t");
-            explained += engine::HillFormula(engine::CollectHillCounts(*answer.formula));
-        }
-    } else {
-        common += "\t\t\t";
-        explained = answer.explain ? "\t\t" : "";
-    }
+    Appender text(out);
+    const std::vector<Row>* rows = answer.reading == nullptr ? nullptr : &StructuredRows(answer);
     if (rows == nullptr || rows->empty()) {
-        out.append(common).append("\t\t\t\t").append(explained).append("\n");
+        text += common;
+        text += "\t\t\t\t";
+        text += explained;
+        text += '\n';
         return;
     }
     for (const Row& row : *rows) {
-        out.append(common).append("\t");
+        text += common;
+        text += '\t';
         if (Isotopes(answer)) {
-            AppendNumber(out, std::int64_t{row.number});
-            out += '\t';
-            AppendNumber(out, std::int64_t{row.intensity});
+            AppendNumber(text, std::int64_t{row.number});
+            text += '\t';
+            AppendNumber(text, std::int64_t{row.intensity});
         } else {
-            out.append(row.symbol).append("\t");
-            AppendNumber(out, std::int64_t{row.number});
+            text += row.symbol;
+            text += '\t';
+            AppendNumber(text, std::int64_t{row.number});
         }
-        out += '\t';
-        AppendNumber(out, row.percent);
-        out.append("\t").append(row.percentText).append(explained).append("\n");
+        text += '\t';
+        AppendNumber(text, row.percent);
+        text += '\t';
+        text += row.percentText;
+        text += explained;
+        text += '\n';
     }
 }
 
@@ -251,7 +327,7 @@ bool NeedsJsonEscape(unsigned char byte) {
     return byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
 }
 
-void AppendJsonString(std::string& out, std::string_view utf8) {
+void AppendJsonString(Appender& out, std::string_view utf8) {
     static constexpr char Hex[] = "0123456789abcdef";
     out += '"';
     for (std::size_t at = 0; at < utf8.size();) {
@@ -260,7 +336,7 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
         while (end < utf8.size() && !NeedsJsonEscape(static_cast<unsigned char>(utf8[end]))) {
             ++end;
         }
-        out.append(utf8.substr(at, end - at));
+        out += utf8.substr(at, end - at);
         at = end;
         if (at == utf8.size()) {
             break;
@@ -269,7 +345,7 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
         if (byte >= 0x80) {
             const std::size_t length = Utf8SequenceLength(utf8, at);
             // A malformed byte cannot stand in a JSON text; it becomes U+FFFD.
-            out.append(length == 0 ? std::string_view("\\ufffd") : utf8.substr(at, length));
+            out += length == 0 ? std::string_view("\\ufffd") : utf8.substr(at, length);
             at += std::max<std::size_t>(length, 1);
             continue;
         }
@@ -277,7 +353,9 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
             out += '\\';
             out += static_cast<char>(byte);
         } else {
-            out.append("\\u00").append(1, Hex[byte >> 4]).append(1, Hex[byte & 0xF]);
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
         }
         ++at;
     }
@@ -285,13 +363,22 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 }
 
 // Symbols, numbers and percents that the program wrote itself: ASCII with nothing to escape.
-void AppendJsonPlain(std::string& out, std::string_view text) {
+void AppendJsonPlain(Appender& out, std::string_view text) {
     out += '"';
     out += text;
     out += '"';
 }
 
-void AppendJsonLatin1(std::string& out, std::string_view latin1) {
+bool NeedsNoJsonEscape(std::string_view text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return NeedsJsonEscape(static_cast<unsigned char>(c)); });
+}
+
+void AppendJsonLatin1(Appender& out, std::string_view latin1) {
+    if (NeedsNoJsonEscape(latin1)) {
+        AppendJsonPlain(out, latin1);
+        return;
+    }
     if (std::all_of(latin1.begin(), latin1.end(), [](char c) { return c >= 0; })) {
         AppendJsonString(out, latin1);  // ASCII is UTF-8 already
         return;
@@ -301,7 +388,7 @@ void AppendJsonLatin1(std::string& out, std::string_view latin1) {
     AppendJsonString(out, utf8);
 }
 
-void AppendJsonRows(std::string& out, const Answer& answer) {
+void AppendJsonRows(Appender& out, const Answer& answer) {
     out += ",\"rows\":[";
     bool first = true;
     for (const Row& row : StructuredRows(answer)) {
@@ -327,7 +414,7 @@ void AppendJsonRows(std::string& out, const Answer& answer) {
     out += ']';
 }
 
-void AppendJsonExplain(std::string& out, const engine::FormulaReading& reading,
+void AppendJsonExplain(Appender& out, const engine::FormulaReading& reading,
                        const engine::FormulaTables& formula) {
     const engine::HillCounts counts = engine::CollectHillCounts(formula);
     out += ",\"read_as\":";
@@ -345,11 +432,13 @@ void AppendJsonExplain(std::string& out, const engine::FormulaReading& reading,
     out += ']';
 }
 
-void AppendJson(std::string& out, const Answer& answer) {
-    out.reserve(out.size() + 1024);
+void AppendJson(std::string& text, const Answer& answer) {
+    Appender out(text);
     out += "{\"input\":";
     AppendJsonString(out, answer.input);
-    out.append(",\"outcome\":\"").append(OutcomeName(answer.outcome)).append("\",\"message\":");
+    out += ",\"outcome\":\"";
+    out += OutcomeName(answer.outcome);
+    out += "\",\"message\":";
     AppendJsonString(out, answer.message);
     if (answer.position >= 0) {
         out += ",\"position\":";

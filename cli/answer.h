@@ -33,9 +33,11 @@ struct Answer {
     engine::CalcMode mode = engine::CalcMode::MassPercent;
     bool exact = false;
     bool explain = false;
-    // Set when the formula was read; rows are the result list's, in the order it shows them.
+    // Set when the formula was read; rows are the result list's, in the order it shows them,
+    // and rowTexts their texts.
     const engine::FormulaReading* reading = nullptr;
-    std::span<const std::string> rows;
+    std::span<const engine::ResultRow> rows;
+    std::span<const std::string_view> rowTexts;
     engine::FormulaTables* formula = nullptr;       // the read formula, set with reading
     const engine::IsotopeTables* tables = nullptr;  // isotope mode
 };

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -331,16 +333,24 @@ class Output {
 
 // ---- the calculation ----
 
+bool AnyDiagramFile(const diagram::DiagramFiles& files) {
+    return !files.plotPath.empty() || !files.metafilePath.empty() || !files.svgPath.empty();
+}
+
 // The result list keeps its rows in this order whatever order they were added in. An insertion
 // sort is stable and needs no buffer for the few rows of a formula.
-void SortAsTheListShows(std::vector<std::string>& rows) {
+void SortAsTheListShows(std::vector<engine::ResultRow>& rows) {
     for (std::size_t i = 1; i < rows.size(); ++i) {
         for (std::size_t j = i;
-             j > 0 && engine::CompareRowText(rows[j - 1].c_str(), rows[j].c_str()) > 0; --j) {
+             j > 0 && engine::CompareRowText(rows[j - 1].text.data(), rows[j].text.data()) > 0;
+             --j) {
             std::swap(rows[j - 1], rows[j]);
         }
     }
 }
+
+// Room for a row of the result list and its terminator: the engine's rows are shorter.
+using RowTextSlot = std::array<char, 64>;
 
 class Calculator {
   public:
@@ -351,7 +361,7 @@ class Calculator {
                                                 : options.profilePath),
           m_store(m_profile),
           m_formula(std::make_unique<engine::FormulaTables>()),
-          m_tables(std::make_unique<engine::IsotopeTables>()) {}
+          m_tables(IsotopeTablesFor(options)) {}
 
     bool Refused() const { return m_refused; }
 
@@ -412,6 +422,13 @@ class Calculator {
     const std::string& LastResultFormula() const { return m_lastResultFormula; }
 
   private:
+    // The isotope tables are large, and mass percents never touch them: left uninitialised,
+    // their pages are never written either.
+    static std::unique_ptr<engine::IsotopeTables> IsotopeTablesFor(const Options& options) {
+        return options.isotopes ? std::make_unique<engine::IsotopeTables>()
+                                : std::make_unique_for_overwrite<engine::IsotopeTables>();
+    }
+
     // Most formulas need no decoding: printable ASCII that fits the field.
     static bool PlainAscii(std::string_view input) {
         if (input.size() > cli::MaxFormulaCharacters) {
@@ -459,16 +476,19 @@ class Calculator {
             return;
         }
         m_rows.clear();
+        m_rowSlots.clear();
         const engine::ResultListing listing = engine::ListResults(
             answer.mode, reading.molarMass, *m_formula, *m_tables, [] { return false; },
-            [](int32_t, int32_t) {}, [&](const char* row) { m_rows.emplace_back(row); }, [] {});
-        SortAsTheListShows(m_rows);
+            [](int32_t, int32_t) {}, [&](const engine::ResultRow& row) { Keep(row); }, [] {});
+        KeptInListOrder();
         answer.reading = &reading;
         answer.rows = m_rows;
+        answer.rowTexts = m_rowTexts;
         answer.formula = m_formula.get();
         answer.tables = m_tables.get();
         if (listing.outcome != engine::ListOutcome::Done) {
             answer.rows = {};
+            answer.rowTexts = {};
             Refuse(answer, where, ListFailure(listing.outcome),
                    engine::FailureMessage(listing.outcome), -1);
             return;
@@ -476,7 +496,29 @@ class Calculator {
         cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
         m_output.FlushIfFull();
         m_lastListed = true;
-        m_lastResultFormula = reading.resultFormula;
+        if (AnyDiagramFile(m_options.files)) {
+            m_lastResultFormula = reading.resultFormula;
+        }
+    }
+
+    // The engine's row text lasts only for the call; each is kept with its terminator, for the
+    // row order's comparison. Its view is set once all are in, and the slots stay where they are.
+    void Keep(const engine::ResultRow& row) {
+        const std::size_t size = std::min(row.text.size(), RowTextSlot{}.size() - 1);
+        m_rows.push_back({row.text.substr(0, size), row.index, row.percent});
+        RowTextSlot& slot = m_rowSlots.emplace_back();
+        std::memcpy(slot.data(), row.text.data(), size);
+    }
+
+    void KeptInListOrder() {
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            m_rows[i].text = std::string_view(m_rowSlots[i].data(), m_rows[i].text.size());
+        }
+        SortAsTheListShows(m_rows);
+        m_rowTexts.clear();
+        for (const engine::ResultRow& row : m_rows) {
+            m_rowTexts.push_back(row.text);
+        }
     }
 
     static cli::AnswerOutcome ListFailure(engine::ListOutcome outcome) {
@@ -511,7 +553,11 @@ class Calculator {
     const settings::UserSymbolStore m_store;
     std::unique_ptr<engine::FormulaTables> m_formula;
     std::unique_ptr<engine::IsotopeTables> m_tables;
-    std::vector<std::string> m_rows;
+    // The rows of the formula being answered: the engine's rows, the copies of their texts, and
+    // the texts in the list's order.
+    std::vector<engine::ResultRow> m_rows;
+    std::vector<RowTextSlot> m_rowSlots;
+    std::vector<std::string_view> m_rowTexts;
     bool m_refused = false;
     bool m_lastListed = false;
     std::string m_lastResultFormula;
@@ -576,9 +622,7 @@ int Run(const Options& options) {
         }
     }
     int status = calculator.Refused() || readFailed ? ExitRefused : 0;
-    const bool diagram = !options.files.plotPath.empty() || !options.files.metafilePath.empty() ||
-                         !options.files.svgPath.empty();
-    if (diagram && calculator.LastListed() && !output.Failed()) {
+    if (AnyDiagramFile(options.files) && calculator.LastListed() && !output.Failed()) {
         status = std::max(status, calculator.WriteDiagram(calculator.LastResultFormula()));
     }
     output.Flush();
