@@ -60,8 +60,10 @@ constexpr std::string_view OptionsHelp =
 // The diagram's label metrics of a common screen, where "X" is 8 by 16 pixels.
 constexpr diagram::LabelMetrics FileLabelMetrics{.halfWidth = 4, .halfHeight = 8};
 
-// Output leaves in blocks this large, and always before the program waits for input.
-constexpr std::size_t OutputBlock = 64 * 1024;
+// Output leaves in blocks this large, and always before the program waits for input. Input is
+// read in blocks of the same size. Small enough that both stay in the cache beside the engine's
+// tables (larger blocks measurably slow a batch), large enough that writes are few.
+constexpr std::size_t OutputBlock = 16 * 1024;
 
 enum class SourceKind { Argument, StandardInput, File };
 

@@ -55,11 +55,9 @@ struct Interval {
         const u128 scaled = static_cast<u128>(4 * m) * Pow10[decimals];
         const u128 half = static_cast<u128>(1) << (shift - 1);
         const u128 rest = scaled & ((half << 1) - 1);
-        auto digits = static_cast<std::uint64_t>(scaled >> shift);
-        if (rest > half || (rest == half && (digits & 1) != 0)) {
-            ++digits;
-        }
-        return digits;
+        const auto digits = static_cast<std::uint64_t>(scaled >> shift);
+        return digits +
+               static_cast<std::uint64_t>(rest > half || (rest == half && (digits & 1) != 0));
     }
 };
 
@@ -178,13 +176,13 @@ struct Shortest {
 Shortest FindShortest(const Interval& interval, int exponent) {
     const int wide = WideDecimals.of[-exponent];
     // Where one number of that many decimals reads back, all with more do too. Most values
-    // need all or all but one of their digits: two looks below the widest before a search.
-    int fewest = wide;
-    if (wide > 0 && interval.HoldsDecimal(wide - 1)) {
-        fewest = wide - 1;
-    }
-    if (fewest == wide - 1 && fewest > 0 && interval.HoldsDecimal(fewest - 1)) {
-        int most = fewest - 1;
+    // need all or all but one of their digits: the two counts below the widest are both tried,
+    // without a branch to mispredict, before a search below them.
+    const bool oneLess = wide > 0 && interval.HoldsDecimal(wide - 1);
+    const bool twoLess = wide > 1 && interval.HoldsDecimal(wide - 2);
+    int fewest = wide - static_cast<int>(oneLess) - static_cast<int>(oneLess && twoLess);
+    if (oneLess && twoLess) {
+        int most = fewest;
         fewest = 0;
         while (fewest < most) {
             const int middle = (fewest + most) / 2;
