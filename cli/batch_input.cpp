@@ -114,7 +114,8 @@ void LineSplitter::EndLine(std::string_view line, LineHook hook) {
         line.remove_suffix(1);
     }
     if (!line.empty()) {
-        const bool nul = line.find('\0') != std::string_view::npos;
+        // A plain loop: lines are short, and a library search costs more to start than this.
+        const bool nul = std::find(line.begin(), line.end(), '\0') != line.end();
         hook({line, m_number, nul ? LineProblem::Nul : LineProblem::None});
     }
 }

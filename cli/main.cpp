@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -351,9 +350,6 @@ void SortAsTheListShows(std::vector<engine::ResultRow>& rows) {
     }
 }
 
-// Room for a row of the result list and its terminator: the engine's rows are shorter.
-using RowTextSlot = std::array<char, 64>;
-
 class Calculator {
   public:
     Calculator(const Options& options, Output& output)
@@ -478,7 +474,7 @@ class Calculator {
             return;
         }
         m_rows.clear();
-        m_rowSlots.clear();
+        m_rowText.clear();
         const engine::ResultListing listing = engine::ListResults(
             answer.mode, reading.molarMass, *m_formula, *m_tables, [] { return false; },
             [](int32_t, int32_t) {}, [&](const engine::ResultRow& row) { Keep(row); }, [] {});
@@ -504,17 +500,18 @@ class Calculator {
     }
 
     // The engine's row text lasts only for the call; each is kept with its terminator, for the
-    // row order's comparison. Its view is set once all are in, and the slots stay where they are.
+    // row order's comparison, one after the other. The views are set once all are in and the
+    // copies no longer move.
     void Keep(const engine::ResultRow& row) {
-        const std::size_t size = std::min(row.text.size(), RowTextSlot{}.size() - 1);
-        m_rows.push_back({row.text.substr(0, size), row.index, row.percent});
-        RowTextSlot& slot = m_rowSlots.emplace_back();
-        std::memcpy(slot.data(), row.text.data(), size);
+        m_rows.push_back(row);
+        m_rowText.append(row.text.data(), row.text.size() + 1);
     }
 
     void KeptInListOrder() {
-        for (std::size_t i = 0; i < m_rows.size(); ++i) {
-            m_rows[i].text = std::string_view(m_rowSlots[i].data(), m_rows[i].text.size());
+        std::size_t start = 0;
+        for (engine::ResultRow& row : m_rows) {
+            row.text = std::string_view(m_rowText.data() + start, row.text.size());
+            start += row.text.size() + 1;
         }
         SortAsTheListShows(m_rows);
         m_rowTexts.clear();
@@ -558,7 +555,7 @@ class Calculator {
     // The rows of the formula being answered: the engine's rows, the copies of their texts, and
     // the texts in the list's order.
     std::vector<engine::ResultRow> m_rows;
-    std::vector<RowTextSlot> m_rowSlots;
+    std::string m_rowText;
     std::vector<std::string_view> m_rowTexts;
     bool m_refused = false;
     bool m_lastListed = false;

@@ -1,6 +1,5 @@
 #include "engine/results_text.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,10 +16,11 @@ class Filler {
         m_at += text.size();
         return *this;
     }
-    // Each '|' of a row becomes one blank.
+    // Each '|' of a row becomes one blank. Rows are short: a plain loop beats a search.
     Filler& Row(std::string_view row) {
-        std::replace_copy(row.begin(), row.end(), m_at, '|', ' ');
-        m_at += row.size();
+        for (const char c : row) {
+            *m_at++ = c == '|' ? ' ' : c;
+        }
         return *this;
     }
 
