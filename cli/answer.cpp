@@ -59,6 +59,14 @@ class Appender {
     }
     void Advance(char* end) { m_at = end; }
 
+    std::size_t Size() const { return static_cast<std::size_t>(m_at - m_out.data()); }
+    // Appends again the `size` bytes appended from `start` on.
+    void Repeat(std::size_t start, std::size_t size) {
+        char* at = Room(size);  // first: it may move the bytes
+        std::memcpy(at, m_out.data() + start, size);
+        m_at = at + size;
+    }
+
   private:
     static constexpr std::size_t Block = 512;
 
@@ -265,10 +273,8 @@ void AppendTsvCommon(Appender& out, const Answer& answer) {
     AppendNumber(out, std::int64_t{reading->massNumber});
 }
 
+// --explain's fields.
 void AppendTsvExplained(Appender& out, const Answer& answer) {
-    if (!answer.explain) {
-        return;
-    }
     if (answer.reading == nullptr) {
         out += "\t\t";
         return;
@@ -280,28 +286,30 @@ void AppendTsvExplained(Appender& out, const Answer& answer) {
 }
 
 void AppendTsv(std::string& out, const Answer& answer) {
-    // The fields every row of the answer repeats; the buffers serve the whole batch.
-    thread_local std::string common;
+    // The fields that every row repeats are written once with the first row and copied from
+    // there; the buffer of --explain's fields serves the whole batch.
     thread_local std::string explained;
-    common.clear();
     explained.clear();
-    {
-        Appender commonOut(common);
-        AppendTsvCommon(commonOut, answer);
+    if (answer.explain) {
         Appender explainedOut(explained);
         AppendTsvExplained(explainedOut, answer);
     }
     Appender text(out);
+    const std::size_t commonStart = text.Size();
+    AppendTsvCommon(text, answer);
+    const std::size_t commonSize = text.Size() - commonStart;
     const std::vector<Row>* rows = answer.reading == nullptr ? nullptr : &StructuredRows(answer);
     if (rows == nullptr || rows->empty()) {
-        text += common;
         text += "\t\t\t\t";
         text += explained;
         text += '\n';
         return;
     }
-    for (const Row& row : *rows) {
-        text += common;
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        const Row& row = (*rows)[i];
+        if (i > 0) {
+            text.Repeat(commonStart, commonSize);
+        }
         text += '\t';
         if (Isotopes(answer)) {
             AppendNumber(text, std::int64_t{row.number});
