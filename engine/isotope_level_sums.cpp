@@ -1,5 +1,6 @@
 #include "engine/isotope_level_sums.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -91,7 +92,7 @@ bool Reserve(LevelSumWork& work, int32_t len, int32_t& start) {
 // c_e(0) = a_1^n, a monomial at offset 0.
 bool AddFirstTerm(LevelSumWork& work, int32_t e) {
     SumEntry& entry = work.entries[e];
-    const int32_t index = SliceIndex(work, 0, e);
+    const int32_t index = SliceIndex(0, e);
     SumSlice& slice = work.term[index];
     if (!Reserve(work, 1, slice.start)) {
         return false;
@@ -115,7 +116,7 @@ bool AddFirstTerm(LevelSumWork& work, int32_t e) {
 // largest a_i / (h_i + 1), since the term is separable and log-concave in the counts h.
 bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
     SumEntry& entry = work.entries[e];
-    const int32_t index = SliceIndex(work, s, e);
+    const int32_t index = SliceIndex(s, e);
     SumSlice& slice = work.term[index];
     if (s > entry.nuclei) {
         slice = {0, 0, 0, 0};
@@ -123,7 +124,7 @@ bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
         work.termCount[index] = 0;
         return true;
     }
-    const SumSlice previous = work.term[SliceIndex(work, s - 1, e)];
+    const SumSlice previous = work.term[SliceIndex(s - 1, e)];
     int32_t qLo = entry.offset[2];
     int32_t qHi = entry.offset[2];
     for (int32_t i = 3; i <= entry.isotopes; ++i) {
@@ -170,40 +171,49 @@ bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
     return true;
 }
 
-// T_e(r) = sum over s of c_e(s) * T_{e+1}(r - s); the last entry's is its term.
-bool AddSuffix(LevelSumWork& work, int32_t e, int32_t r) {
-    const int32_t index = SliceIndex(work, r, e);
-    SumSlice& slice = work.suffix[index];
-    if (e == work.entryCount - 1) {
-        slice = work.term[index];
-        work.suffixBest[index] = work.termBest[index];
-        work.suffixCount[index] = work.termCount[index];
+// T_p(r) = sum over s of c_e(s) * T_{p+1}(r - s), e the entry at position p; the last
+// position's is its term. Counts are kept where `count` is given.
+bool AddSuffix(LevelSumWork& work, SuffixTables& tables, uint32_t* count, int32_t p, int32_t r) {
+    const int32_t e = tables.order[p];
+    const int32_t index = SliceIndex(r, p);
+    SumSlice& slice = tables.slice[index];
+    if (p == work.entryCount - 1) {
+        slice = work.term[SliceIndex(r, e)];
+        tables.best[index] = work.termBest[SliceIndex(r, e)];
+        if (count != nullptr) {
+            count[index] = work.termCount[SliceIndex(r, e)];
+        }
         return true;
     }
     const SumEntry& entry = work.entries[e];
-    const int32_t from = std::max(0, r - entry.laterNuclei);
+    const int32_t from = std::max(0, r - tables.laterNuclei[p]);
     const int32_t to = std::min(entry.nuclei, r);
+    const SumSlice* terms = work.term + SliceIndex(0, e);
+    const SumSlice* rests = tables.slice + SliceIndex(r, p + 1);  // rests[-s] is T_{p+1}(r - s)
     int32_t lo = std::numeric_limits<int32_t>::max();
     int32_t hi = std::numeric_limits<int32_t>::min();
     int32_t ref = std::numeric_limits<int32_t>::min();
     double best = NoCombination;
-    uint32_t count = 0;
+    uint32_t combinations = 0;
     for (int32_t s = from; s <= to; ++s) {
-        const int32_t a = SliceIndex(work, s, e);
-        const int32_t b = SliceIndex(work, r - s, e + 1);
-        const SumSlice& term = work.term[a];
-        const SumSlice& rest = work.suffix[b];
+        const SumSlice& term = terms[s];
+        const SumSlice& rest = rests[-s];
         if (term.len == 0 || rest.len == 0) {
             continue;
         }
         lo = std::min(lo, term.lo + rest.lo);
         hi = std::max(hi, term.lo + term.len + rest.lo + rest.len - 2);
         ref = std::max(ref, term.exponent + rest.exponent);
-        best = std::max(best, work.termBest[a] + work.suffixBest[b]);
-        count += work.termCount[a] * work.suffixCount[b];
+        best =
+            std::max(best, work.termBest[SliceIndex(s, e)] + tables.best[SliceIndex(r - s, p + 1)]);
+        if (count != nullptr) {
+            combinations += work.termCount[SliceIndex(s, e)] * count[SliceIndex(r - s, p + 1)];
+        }
     }
-    work.suffixBest[index] = best;
-    work.suffixCount[index] = count;
+    tables.best[index] = best;
+    if (count != nullptr) {
+        count[index] = combinations;
+    }
     if (lo > hi) {
         slice = {0, 0, 0, 0};
         return true;
@@ -214,26 +224,97 @@ bool AddSuffix(LevelSumWork& work, int32_t e, int32_t r) {
     if (!Reserve(work, slice.len, slice.start)) {
         return false;
     }
+    const double* c = work.coefficient;
+    if (slice.len == 1) {
+        // Only monomials, as entries with two isotopes and one step give: summed in a register.
+        double sum = 0.0;
+        for (int32_t s = from; s <= to; ++s) {
+            const SumSlice& term = terms[s];
+            const SumSlice& rest = rests[-s];
+            if (term.len != 0 && rest.len != 0) {
+                sum +=
+                    c[term.start] * c[rest.start] * PowerOfTwo(term.exponent + rest.exponent - ref);
+            }
+        }
+        work.coefficient[slice.start] = sum;
+        Normalize(work, slice);
+        return true;
+    }
     for (int32_t s = from; s <= to; ++s) {
-        const SumSlice& term = work.term[SliceIndex(work, s, e)];
-        const SumSlice& rest = work.suffix[SliceIndex(work, r - s, e + 1)];
+        const SumSlice& term = terms[s];
+        const SumSlice& rest = rests[-s];
         if (term.len == 0 || rest.len == 0) {
             continue;
         }
-        const double factor = PowerOfTwo(term.exponent + rest.exponent - ref);
-        if (term.len == 1 && rest.len == 1) {
-            // Two monomials, as entries with two isotopes give: as AddProduct would, uncalled.
-            const double x = work.coefficient[term.start];
-            if (x != 0.0) {
-                work.coefficient[slice.start + term.lo + rest.lo - slice.lo] +=
-                    x * factor * work.coefficient[rest.start];
-            }
-            continue;
-        }
-        AddProduct(work, term, rest, factor, slice.start, slice.lo);
+        AddProduct(work, term, rest, PowerOfTwo(term.exponent + rest.exponent - ref), slice.start,
+                   slice.lo);
     }
     Normalize(work, slice);
     return true;
+}
+
+int32_t Span(const SumEntry& entry) {
+    int32_t span = 0;
+    for (int32_t i = 2; i <= entry.isotopes; ++i) {
+        span = std::max(span, entry.offset[i]);
+    }
+    return span;
+}
+
+// The summed widths of an entry's terms up to `levels`.
+double TermWidths(const SumEntry& entry, int32_t levels) {
+    const double reach = std::min(entry.nuclei, levels);
+    return entry.isotopes == 2 ? reach : reach * (1.0 + Span(entry) * reach / 2);
+}
+
+// Estimated products of an order up to `levels`: at each position but the last, the widths of
+// its terms times the width of the suffix after it.
+double OrderCost(const LevelSumWork& work, const int32_t* order, int32_t levels) {
+    double cost = 0.0;
+    double laterWidth = 1.0;
+    for (int32_t p = work.entryCount - 1; p >= 0; --p) {
+        const SumEntry& entry = work.entries[order[p]];
+        if (p + 1 < work.entryCount) {
+            cost += TermWidths(entry, levels) * laterWidth;
+        }
+        laterWidth += Span(entry) * static_cast<double>(std::min(entry.nuclei, levels));
+    }
+    return cost;
+}
+
+// The chain runs from the entry of the narrowest terms to the one of the widest, which then
+// needs no products of its own; the table order stays unless it is clearly dearer.
+void ChooseChainOrder(LevelSumWork& work) {
+    constexpr int32_t Levels = 1000;  // a guess of the levels a long computation reaches
+    const int32_t n = work.entryCount;
+    double widths[MaxSumEntries];
+    for (int32_t e = 0; e < n; ++e) {
+        work.table.order[e] = e;
+        work.chain.order[e] = e;
+        widths[e] = TermWidths(work.entries[e], Levels);
+    }
+    // An insertion sort: stable, and std::stable_sort would allocate.
+    for (int32_t p = 1; p < n; ++p) {
+        const int32_t e = work.chain.order[p];
+        int32_t q = p;
+        for (; q > 0 && widths[work.chain.order[q - 1]] > widths[e]; --q) {
+            work.chain.order[q] = work.chain.order[q - 1];
+        }
+        work.chain.order[q] = e;
+    }
+    work.tableIsChain = !(OrderCost(work, work.chain.order, Levels) * 2.0 <
+                          OrderCost(work, work.table.order, Levels));
+    if (work.tableIsChain) {
+        std::copy(work.table.order, work.table.order + n, work.chain.order);
+    }
+    for (SuffixTables* tables : {&work.chain, &work.table}) {
+        int32_t later = 0;
+        for (int32_t p = n - 1; p >= 0; --p) {
+            tables->laterNuclei[p] = later;
+            later += work.entries[tables->order[p]].nuclei;
+        }
+        tables->levels = 0;
+    }
 }
 
 }  // namespace
@@ -316,6 +397,7 @@ bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, Su
 
 void BeginLevelSums(LevelSumWork& work, const FormulaTables& formula) {
     ReadSumEntries(work, formula);
+    ChooseChainOrder(work);
     work.levels = 0;
     work.used = 0;
     work.outOfRoom = false;
@@ -333,25 +415,42 @@ bool AddSumLevel(LevelSumWork& work) {
             return false;
         }
     }
-    for (int32_t e = work.entryCount - 1; e >= 0; --e) {
-        if (!AddSuffix(work, e, r)) {
+    for (int32_t p = work.entryCount - 1; p >= 0; --p) {
+        if (!AddSuffix(work, work.chain, work.chainCount, p, r)) {
             return false;
         }
     }
     ++work.levels;
+    work.chain.levels = work.levels;
+    return true;
+}
+
+bool BuildTableSuffixes(LevelSumWork& work, int32_t levels) {
+    if (work.tableIsChain) {
+        return true;
+    }
+    // Position 0, the formula's own level sums, is the chain's; the band procedure reads the
+    // suffixes after a prefix only.
+    for (; work.table.levels < levels; ++work.table.levels) {
+        for (int32_t p = work.entryCount - 1; p >= 1; --p) {
+            if (!AddSuffix(work, work.table, nullptr, p, work.table.levels)) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 
 SumSlice LevelSum(const LevelSumWork& work, int32_t k) {
-    return work.suffix[SliceIndex(work, k, 0)];
+    return work.chain.slice[SliceIndex(k, 0)];
 }
 
 double LevelBestLog(const LevelSumWork& work, int32_t k) {
-    return work.suffixBest[SliceIndex(work, k, 0)] + work.fixedLog;
+    return work.chain.best[SliceIndex(k, 0)] + work.fixedLog;
 }
 
 uint32_t LevelCombinations(const LevelSumWork& work, int32_t k) {
-    return work.suffixCount[SliceIndex(work, k, 0)];
+    return work.chainCount[SliceIndex(k, 0)];
 }
 
 }  // namespace engine
