@@ -195,15 +195,26 @@ bool AddSuffix(LevelSumWork& work, SuffixTables& tables, uint32_t* count, int32_
     int32_t ref = std::numeric_limits<int32_t>::min();
     double best = NoCombination;
     uint32_t combinations = 0;
+    // The sum of the products that are monomials, against the largest exponent so far: when
+    // the slice has one offset, as entries with two isotopes and one step give, it is all.
+    const double* c = work.coefficient;
+    double monomials = 0.0;
     for (int32_t s = from; s <= to; ++s) {
         const SumSlice& term = terms[s];
         const SumSlice& rest = rests[-s];
         if (term.len == 0 || rest.len == 0) {
             continue;
         }
+        const int32_t exponent = term.exponent + rest.exponent;
+        const double x = term.len == 1 && rest.len == 1 ? c[term.start] * c[rest.start] : 0.0;
+        if (exponent > ref) {
+            monomials = (lo > hi ? 0.0 : monomials * PowerOfTwo(ref - exponent)) + x;
+            ref = exponent;
+        } else {
+            monomials += x * PowerOfTwo(exponent - ref);
+        }
         lo = std::min(lo, term.lo + rest.lo);
         hi = std::max(hi, term.lo + term.len + rest.lo + rest.len - 2);
-        ref = std::max(ref, term.exponent + rest.exponent);
         best =
             std::max(best, work.termBest[SliceIndex(s, e)] + tables.best[SliceIndex(r - s, p + 1)]);
         if (count != nullptr) {
@@ -224,19 +235,8 @@ bool AddSuffix(LevelSumWork& work, SuffixTables& tables, uint32_t* count, int32_
     if (!Reserve(work, slice.len, slice.start)) {
         return false;
     }
-    const double* c = work.coefficient;
     if (slice.len == 1) {
-        // Only monomials, as entries with two isotopes and one step give: summed in a register.
-        double sum = 0.0;
-        for (int32_t s = from; s <= to; ++s) {
-            const SumSlice& term = terms[s];
-            const SumSlice& rest = rests[-s];
-            if (term.len != 0 && rest.len != 0) {
-                sum +=
-                    c[term.start] * c[rest.start] * PowerOfTwo(term.exponent + rest.exponent - ref);
-            }
-        }
-        work.coefficient[slice.start] = sum;
+        work.coefficient[slice.start] = monomials;
         Normalize(work, slice);
         return true;
     }
