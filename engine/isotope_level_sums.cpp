@@ -6,6 +6,7 @@
 #include <limits>
 #include <numeric>
 
+#include "engine/isotope_chain_order.h"
 #include "engine/isotope_table.h"
 
 namespace engine {
@@ -253,70 +254,6 @@ bool AddSuffix(LevelSumWork& work, SuffixTables& tables, uint32_t* count, int32_
     return true;
 }
 
-int32_t Span(const SumEntry& entry) {
-    int32_t span = 0;
-    for (int32_t i = 2; i <= entry.isotopes; ++i) {
-        span = std::max(span, entry.offset[i]);
-    }
-    return span;
-}
-
-// The summed widths of an entry's terms up to `levels`.
-double TermWidths(const SumEntry& entry, int32_t levels) {
-    const double reach = std::min(entry.nuclei, levels);
-    return entry.isotopes == 2 ? reach : reach * (1.0 + Span(entry) * reach / 2);
-}
-
-// Estimated products of an order up to `levels`: at each position but the last, the widths of
-// its terms times the width of the suffix after it.
-double OrderCost(const LevelSumWork& work, const int32_t* order, int32_t levels) {
-    double cost = 0.0;
-    double laterWidth = 1.0;
-    for (int32_t p = work.entryCount - 1; p >= 0; --p) {
-        const SumEntry& entry = work.entries[order[p]];
-        if (p + 1 < work.entryCount) {
-            cost += TermWidths(entry, levels) * laterWidth;
-        }
-        laterWidth += Span(entry) * static_cast<double>(std::min(entry.nuclei, levels));
-    }
-    return cost;
-}
-
-// The chain runs from the entry of the narrowest terms to the one of the widest, which then
-// needs no products of its own; the table order stays unless it is clearly dearer.
-void ChooseChainOrder(LevelSumWork& work) {
-    constexpr int32_t Levels = 1000;  // a guess of the levels a long computation reaches
-    const int32_t n = work.entryCount;
-    double widths[MaxSumEntries];
-    for (int32_t e = 0; e < n; ++e) {
-        work.table.order[e] = e;
-        work.chain.order[e] = e;
-        widths[e] = TermWidths(work.entries[e], Levels);
-    }
-    // An insertion sort: stable, and std::stable_sort would allocate.
-    for (int32_t p = 1; p < n; ++p) {
-        const int32_t e = work.chain.order[p];
-        int32_t q = p;
-        for (; q > 0 && widths[work.chain.order[q - 1]] > widths[e]; --q) {
-            work.chain.order[q] = work.chain.order[q - 1];
-        }
-        work.chain.order[q] = e;
-    }
-    work.tableIsChain = !(OrderCost(work, work.chain.order, Levels) * 2.0 <
-                          OrderCost(work, work.table.order, Levels));
-    if (work.tableIsChain) {
-        std::copy(work.table.order, work.table.order + n, work.chain.order);
-    }
-    for (SuffixTables* tables : {&work.chain, &work.table}) {
-        int32_t later = 0;
-        for (int32_t p = n - 1; p >= 0; --p) {
-            tables->laterNuclei[p] = later;
-            later += work.entries[tables->order[p]].nuclei;
-        }
-        tables->levels = 0;
-    }
-}
-
 }  // namespace
 
 void Normalize(LevelSumWork& work, SumSlice& slice) {
@@ -371,7 +308,30 @@ void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double
     }
     // The output never overlaps its factors; saying so lets the inner loop use vectors.
     const double* __restrict y = work.coefficient + inner.start;
-    for (int32_t i = 0; i < outer.len; ++i) {
+    const int32_t n = inner.len;
+    int32_t i = 0;
+    if (n >= 4) {
+        // Four rows at a time: each output is loaded and stored once for four products, which
+        // was the bound of the one-row loop on the long formulas.
+        for (; i + 4 <= outer.len; i += 4) {
+            const double w0 = x[i] * factor;
+            const double w1 = x[i + 1] * factor;
+            const double w2 = x[i + 2] * factor;
+            const double w3 = x[i + 3] * factor;
+            double* __restrict out =
+                work.coefficient + outStart + (outer.lo + i + inner.lo - outLo);
+            out[0] += w0 * y[0];
+            out[1] += w0 * y[1] + w1 * y[0];
+            out[2] += w0 * y[2] + w1 * y[1] + w2 * y[0];
+            for (int32_t j = 3; j < n; ++j) {
+                out[j] += w0 * y[j] + w1 * y[j - 1] + w2 * y[j - 2] + w3 * y[j - 3];
+            }
+            out[n] += w1 * y[n - 1] + w2 * y[n - 2] + w3 * y[n - 3];
+            out[n + 1] += w2 * y[n - 1] + w3 * y[n - 2];
+            out[n + 2] += w3 * y[n - 1];
+        }
+    }
+    for (; i < outer.len; ++i) {
         if (x[i] == 0.0) {
             continue;
         }
