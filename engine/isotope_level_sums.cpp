@@ -254,6 +254,80 @@ bool AddSuffix(LevelSumWork& work, SuffixTables& tables, uint32_t* count, int32_
     return true;
 }
 
+// Two entries of two isotopes substituted by the same offset make every level one monomial,
+// the coefficient p_k of P(t) = (a_1 + a_2 t)^n (b_1 + b_2 t)^m. From P' (a_1 + a_2 t)(b_1 +
+// b_2 t) = (n a_2 (b_1 + b_2 t) + m b_2 (a_1 + a_2 t)) P:
+//   a_1 b_1 (k+1) p_{k+1} = (a_2 b_1 (n-k) + a_1 b_2 (m-k)) p_k + a_2 b_2 (n+m-k+1) p_{k-1},
+// whose terms are all positive while k < min(n, m), so that it loses no digits: a level costs
+// a few operations instead of a product per placement.
+bool IsPair(const LevelSumWork& work) {
+    if (work.entryCount != 2) {
+        return false;
+    }
+    const SumEntry& a = work.entries[0];
+    const SumEntry& b = work.entries[1];
+    return a.isotopes == 2 && b.isotopes == 2 && a.offset[2] == b.offset[2] &&
+           a.abundance[1] > 0.0 && a.abundance[2] > 0.0 && b.abundance[1] > 0.0 &&
+           b.abundance[2] > 0.0;
+}
+
+// Position 0 of level r by the recurrence; false where it does not apply.
+bool AddPairLevel(LevelSumWork& work, int32_t r) {
+    SuffixTables& t = work.chain;
+    const SumEntry& a = work.entries[t.order[0]];
+    const SumEntry& b = work.entries[t.order[1]];
+    const int32_t n = a.nuclei;
+    const int32_t m = b.nuclei;
+    if (!work.pair || r < 2 || r > std::min(n, m)) {
+        return false;
+    }
+    const SumSlice last = t.slice[SliceIndex(r - 1, 0)];
+    const SumSlice before = t.slice[SliceIndex(r - 2, 0)];
+    if (last.len != 1 || before.len != 1 || work.coefficient[last.start] == 0.0) {
+        return false;
+    }
+    SumSlice& slice = t.slice[SliceIndex(r, 0)];
+    if (!Reserve(work, 1, slice.start)) {
+        return false;
+    }
+    const int32_t k = r - 1;
+    const double now =
+        a.abundance[2] * b.abundance[1] * (n - k) + a.abundance[1] * b.abundance[2] * (m - k);
+    const double earlier = a.abundance[2] * b.abundance[2] * (n + m - k + 1);
+    work.coefficient[slice.start] =
+        (now * work.coefficient[last.start] +
+         earlier * work.coefficient[before.start] * PowerOfTwo(before.exponent - last.exponent)) /
+        (a.abundance[1] * b.abundance[1] * r);
+    slice.lo = last.lo + (last.lo - before.lo);
+    slice.len = 1;
+    slice.exponent = last.exponent;
+    Normalize(work, slice);
+
+    // The largest combination: both entries' logs are concave in s, so its s never falls
+    // from one level to the next.
+    const int32_t from = std::max(0, r - m);
+    const int32_t to = std::min(n, r);
+    auto log = [&](int32_t s) {
+        return work.termBest[SliceIndex(s, t.order[0])] +
+               work.termBest[SliceIndex(r - s, t.order[1])];
+    };
+    int32_t s = from;
+    if (work.pairBest >= 0) {
+        s = std::clamp(work.pairBest, from, to);
+    } else {
+        for (int32_t x = from + 1; x <= to; ++x) {
+            s = log(x) > log(s) ? x : s;
+        }
+    }
+    while (s < to && log(s + 1) > log(s)) {
+        ++s;
+    }
+    work.pairBest = s;
+    t.best[SliceIndex(r, 0)] = log(s);
+    work.chainCount[SliceIndex(r, 0)] = static_cast<uint32_t>(to - from + 1);
+    return true;
+}
+
 }  // namespace
 
 void Normalize(LevelSumWork& work, SumSlice& slice) {
@@ -358,6 +432,8 @@ bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, Su
 void BeginLevelSums(LevelSumWork& work, const FormulaTables& formula) {
     ReadSumEntries(work, formula);
     ChooseChainOrder(work);
+    work.pair = IsPair(work);
+    work.pairBest = -1;
     work.levels = 0;
     work.used = 0;
     work.outOfRoom = false;
@@ -376,7 +452,8 @@ bool AddSumLevel(LevelSumWork& work) {
         }
     }
     for (int32_t p = work.entryCount - 1; p >= 0; --p) {
-        if (!AddSuffix(work, work.chain, work.chainCount, p, r)) {
+        if (work.outOfRoom || !((p == 0 && AddPairLevel(work, r)) ||
+                                AddSuffix(work, work.chain, work.chainCount, p, r))) {
             return false;
         }
     }

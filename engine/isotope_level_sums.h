@@ -75,6 +75,9 @@ struct LevelSumWork {
     uint32_t chainCount[MaxSumSlices];  // combinations of the chain's suffixes, modulo 2^32
     SuffixTables table;
     bool tableIsChain;
+    // Two entries of two isotopes with the same offset: their levels follow by a recurrence.
+    bool pair;
+    int32_t pairBest;  // s of the largest combination of the last level by the recurrence
     double coefficient[SumPoolSize];
     int32_t used;    // of coefficient; what lies above it is scratch
     bool outOfRoom;  // the pool could not hold a further level
