@@ -16,76 +16,60 @@ void SubstitutionRange(const SumEntry& entry, int32_t& lo, int32_t& hi) {
     }
 }
 
-// The widths of the suffix of positions from..E-1 at levels 0 ... levels - 1, were nothing
-// trimmed: its highest offset fills the entries of the highest substitutions first, its lowest
-// those of the lowest.
-void SuffixWidths(const LevelSumWork& work, const int32_t* order, int32_t from, int32_t levels,
-                  int32_t* width) {
-    int32_t byLow[MaxSumEntries];
-    int32_t byHigh[MaxSumEntries];
-    int32_t lows[MaxSumEntries];
-    int32_t highs[MaxSumEntries];
-    const int32_t n = work.entryCount - from;
-    for (int32_t q = 0; q < n; ++q) {
-        int32_t lo = 0;
-        int32_t hi = 0;
-        SubstitutionRange(work.entries[order[from + q]], lo, hi);
-        int32_t l = q;
-        for (; l > 0 && lows[l - 1] > lo; --l) {
-            lows[l] = lows[l - 1];
-            byLow[l] = byLow[l - 1];
+// The most offset r nuclei reach on the entries of order[from] ... order[E-1], each giving
+// at most `reach` (its highest or, negated, its lowest substitution) per nucleus: a greedy fill.
+int64_t Fill(const LevelSumWork& work, const int32_t* order, int32_t from, int32_t r, bool lowest) {
+    bool used[MaxSumEntries] = {};
+    int64_t total = 0;
+    for (int32_t left = r; left > 0;) {
+        int32_t chosen = -1;
+        int32_t gain = 0;
+        for (int32_t q = from; q < work.entryCount; ++q) {
+            int32_t lo = 0;
+            int32_t hi = 0;
+            SubstitutionRange(work.entries[order[q]], lo, hi);
+            const int32_t g = lowest ? -lo : hi;
+            if (!used[q] && (chosen < 0 || g > gain)) {
+                chosen = q;
+                gain = g;
+            }
         }
-        lows[l] = lo;
-        byLow[l] = order[from + q];
-        int32_t h = q;
-        for (; h > 0 && highs[h - 1] < hi; --h) {
-            highs[h] = highs[h - 1];
-            byHigh[h] = byHigh[h - 1];
+        if (chosen < 0) {
+            break;
         }
-        highs[h] = hi;
-        byHigh[h] = order[from + q];
+        used[chosen] = true;
+        const int32_t take = std::min(left, work.entries[order[chosen]].nuclei);
+        total += static_cast<int64_t>(take) * gain;
+        left -= take;
     }
-    int64_t low = 0;
-    int64_t high = 0;
-    int32_t l = 0;
-    int32_t h = 0;
-    int32_t leftLow = n > 0 ? work.entries[byLow[0]].nuclei : 0;
-    int32_t leftHigh = n > 0 ? work.entries[byHigh[0]].nuclei : 0;
-    for (int32_t r = 0; r < levels; ++r) {
-        width[r] = static_cast<int32_t>(std::min<int64_t>(high - low + 1, 1 << 20));
-        while (l < n && leftLow == 0 && ++l < n) {
-            leftLow = work.entries[byLow[l]].nuclei;
-        }
-        while (h < n && leftHigh == 0 && ++h < n) {
-            leftHigh = work.entries[byHigh[h]].nuclei;
-        }
-        if (l < n) {
-            low += lows[l];
-            --leftLow;
-        }
-        if (h < n) {
-            high += highs[h];
-            --leftHigh;
-        }
-    }
+    return total;
 }
 
-// Estimated multiplications of the suffix products of an order at a few levels up to
-// `levels`: at each position but the last, its terms' widths times the rest's.
+// The width of the suffix from position `from` at level r, were nothing trimmed.
+double SuffixWidth(const LevelSumWork& work, const int32_t* order, int32_t from, int32_t r) {
+    return static_cast<double>(Fill(work, order, from, r, false) +
+                               Fill(work, order, from, r, true) + 1);
+}
+
+// Estimated multiplications of the suffix products of an order at two levels up to `levels`
+// and every 16th s of them, as cheap against a formula of a few levels as it must be: at each
+// position but the last, its terms' widths times the rest's.
 double OrderCost(const LevelSumWork& work, const int32_t* order, int32_t levels) {
-    constexpr int32_t Samples = 8;
-    int32_t rest[MaxSumLevels];
+    constexpr int32_t Samples = 2;
+    constexpr int32_t Strides = 16;
     double cost = 0.0;
     for (int32_t p = 0; p + 1 < work.entryCount; ++p) {
         const SumEntry& entry = work.entries[order[p]];
         int32_t lo = 0;
         int32_t hi = 0;
         SubstitutionRange(entry, lo, hi);
-        SuffixWidths(work, order, p + 1, levels, rest);
         for (int32_t sample = 1; sample <= Samples; ++sample) {
             const int32_t r = (levels - 1) * sample / Samples;
-            for (int32_t s = 0; s <= std::min(r, entry.nuclei); ++s) {
-                cost += (1.0 + static_cast<double>(s) * (hi - lo)) * rest[r - s];
+            const int32_t most = std::min(r, entry.nuclei);
+            const int32_t stride = most / Strides + 1;
+            for (int32_t s = 0; s <= most; s += stride) {
+                cost += stride * (1.0 + static_cast<double>(s) * (hi - lo)) *
+                        SuffixWidth(work, order, p + 1, r - s);
             }
         }
     }
@@ -99,6 +83,24 @@ double TermWidths(const SumEntry& entry, int32_t levels) {
     SubstitutionRange(entry, lo, hi);
     const double reach = std::min(entry.nuclei, levels);
     return reach * (1.0 + (hi - lo) * reach / 2);
+}
+
+// A bound of the table order's products that costs a pass over the entries: each entry's term
+// widths times the widest the suffix after it can be.
+double QuickCost(const LevelSumWork& work, int32_t levels) {
+    double cost = 0.0;
+    double laterWidth = 1.0;
+    for (int32_t e = work.entryCount - 1; e >= 0; --e) {
+        const SumEntry& entry = work.entries[e];
+        if (e + 1 < work.entryCount) {
+            cost += TermWidths(entry, levels) * laterWidth;
+        }
+        int32_t lo = 0;
+        int32_t hi = 0;
+        SubstitutionRange(entry, lo, hi);
+        laterWidth += static_cast<double>(hi) * std::min(entry.nuclei, levels);
+    }
+    return cost;
 }
 
 }  // namespace
@@ -126,8 +128,11 @@ void ChooseChainOrder(LevelSumWork& work) {
         }
         work.chain.order[q] = e;
     }
+    // Below this many products the computation is short in any order, and the estimate would
+    // cost more than it saves.
+    constexpr double WorthAnEstimate = 1e7;
     work.tableIsChain = std::equal(work.chain.order, work.chain.order + n, work.table.order) ||
-                        n > Estimated ||
+                        n > Estimated || QuickCost(work, Levels) < WorthAnEstimate ||
                         !(OrderCost(work, work.chain.order, Levels) * 1.5 <
                           OrderCost(work, work.table.order, Levels));
     if (work.tableIsChain) {
