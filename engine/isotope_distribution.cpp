@@ -18,40 +18,46 @@ namespace {
 // combinations are few (work.enumeratedCombinations bounds them); beyond, the sums are cheaper.
 constexpr double SmallestEnumeratedLog = -600.0;
 
-// The number of combinations of level k (a floating-point count; huge ones stay huge).
-double LevelCombinationCount(const IsotopeWork& work, int32_t k) {
-    constexpr int32_t Levels = 64;  // beyond them no level is cheap
-    if (k >= Levels) {
-        return INFINITY;
+constexpr int32_t MaxCountedLevels = 64;  // beyond them no level is cheap
+
+// The numbers of combinations of levels 0 ... degree - 1 (floating-point counts; huge ones
+// stay huge): the coefficients of the product over the eligible entries of
+// sum_s C(s + m - 2, m - 2) x^s, truncated.
+void CountLevelCombinations(const IsotopeWork& work, double* ways, int32_t degree) {
+    double multisets[MaxCountedLevels];
+    ways[0] = 1.0;
+    for (int32_t r = 1; r < degree; ++r) {
+        ways[r] = 0.0;
     }
-    double ways[Levels] = {1.0};
-    double multisets[Levels];  // C(s + m - 2, m - 2), s = 1, 2, ...: the divisions were a tenth
-                               // of a small formula's time when made for every r
     for (int32_t position = 0; position < work.eligibleCount; ++position) {
         const IsotopeEntry& entry = work.entries[work.eligible[position]];
-        const int32_t most = std::min(k, entry.nuclei);
+        const int32_t most = std::min(degree - 1, entry.nuclei);
         double m = 1.0;
         for (int32_t s = 1; s <= most; ++s) {
             m = m * (s + entry.isotopes - 2) / s;
             multisets[s] = m;
         }
-        for (int32_t r = k; r >= 1; --r) {
+        for (int32_t r = degree - 1; r >= 1; --r) {
             for (int32_t s = 1; s <= r && s <= most; ++s) {
                 ways[r] += multisets[s] * ways[r - s];
             }
         }
     }
-    return ways[k];
 }
 
-// The enumeration costs about one pass over the nuclei per combination of levels 0 and 1 and
-// per placement, and little per further combination; the sums cost a start of their own.
+// The enumeration costs about one pass over the nuclei per placement and little per further
+// combination; levels 0 and 1 are charged as such passes too (they cost less since they take
+// the entries' weights as they stand). The sums cost a start of their own.
 // Levels are enumerated while the first levels lie far from the double range and the work of
 // the levels enumerated so far stays within work.enumeratedCombinations.
 struct EnumerationBudget {
     bool inRange = true;
+    bool everyLevel = false;  // the budget holds all of them: no need to count
     double spent = 0.0;
     double placements = 0.0;  // C(k + E - 1, k) bounds the placements of level k
+    // Level combination counts, computed for twice the levels asked for at a time.
+    double ways[MaxCountedLevels];
+    int32_t counted = 0;
 
     explicit EnumerationBudget(const IsotopeWork& work) {
         double level0 = 0.0;
@@ -63,10 +69,37 @@ struct EnumerationBudget {
         inRange = level0 >= SmallestEnumeratedLog;
         placements = work.eligibleCount;  // at level 1
         spent = (isotopes + 1.0) * work.totalNuclei / 8.0;
+        everyLevel = inRange && spent + WholeEnumeration(work) <= work.enumeratedCombinations;
+    }
+
+    // What every level together can cost at most: all combinations of the formula, and the
+    // placement bounds of all levels up to the eligible nuclei, sum_k C(k + E - 1, k).
+    static double WholeEnumeration(const IsotopeWork& work) {
+        double combinations = 1.0;  // the product of C(n + m - 1, m - 1)
+        double placements = 1.0;    // C(K + E, E)
+        for (int32_t position = 0; position < work.eligibleCount; ++position) {
+            const IsotopeEntry& entry = work.entries[work.eligible[position]];
+            for (int32_t i = 1; i < entry.isotopes; ++i) {
+                combinations = combinations * (entry.nuclei + i) / i;
+            }
+            placements = placements * (work.eligibleNuclei + position + 1) / (position + 1);
+        }
+        return combinations + placements * work.totalNuclei / 32.0;
+    }
+
+    double LevelCombinationCount(const IsotopeWork& work, int32_t k) {
+        if (k >= MaxCountedLevels) {
+            return INFINITY;
+        }
+        if (k >= counted) {
+            counted = std::min(2 * k + 2, MaxCountedLevels);
+            CountLevelCombinations(work, ways, counted);
+        }
+        return ways[k];
     }
 
     bool Allows(const IsotopeWork& work, int32_t k) {
-        if (work.eligibleCount == 0) {
+        if (work.eligibleCount == 0 || everyLevel) {
             return true;
         }
         if (k >= 2) {

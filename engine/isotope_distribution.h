@@ -33,6 +33,13 @@ struct IsotopeEntry {
     int32_t mass;           // the entry's share of the mass number
     double firstLogWeight;  // the two above in the placement's first assignment
     int32_t firstMass;
+    // logPlacement and firstLogWeight by s, for the s whose bit is set in firstLogsKnown
+    static constexpr int32_t RememberedFirstLogs = 64;
+    struct FirstLogs {
+        double placement;
+        double weight;
+    } firstLogs[RememberedFirstLogs];
+    uint64_t firstLogsKnown;
 };
 
 // Derived from the TokenTable when a computation starts, and kept beside the tables so that a
@@ -46,10 +53,13 @@ struct IsotopeWork {
     int32_t eligibleNuclei;
     int32_t wheels[TokenTableSize];  // entries that turn in the current placement
     int32_t wheelCount;
-    // Peak number + 1 by mass number modulo the size (0: free). Masses that lie within the
+    // By mass number modulo the size: the computation's generation in the high 16 bits and
+    // peak number + 1 in the low ones; a slot of another generation is free, so a new
+    // computation starts with an empty index without clearing it. Masses that lie within the
     // size of each other never collide; the others probe on.
     static constexpr int32_t PeakIndexSize = 2048;
-    int16_t peakIndex[PeakIndexSize];
+    uint32_t peakIndex[PeakIndexSize] = {};
+    uint32_t peakGeneration = 0;  // shifted into place
     // Filled on demand up to the largest count seen so far; the values never change.
     double logInteger[MaxNuclei + 1];
     double logFactorial[MaxNuclei + 1];
@@ -63,8 +73,9 @@ struct IsotopeWork {
     double enumeratedCombinations = 1500.0;
 };
 
-// The work tables. While a computation runs, IsotopeChoice holds the isotope number (1 ... m)
-// of every nucleus; after the finishing step, slot i holds the relative intensity of peak i.
+// The work tables. While a level is enumerated, IsotopeChoice holds the isotope number
+// (1 ... m) of every nucleus of an entry with more than two isotopes (the counts say the rest);
+// after the finishing step, slot i holds the relative intensity of peak i.
 struct IsotopeTables {
     int32_t IsotopeChoice[MaxNuclei];
     int32_t peakMass[MaxPeaks];        // PeakTable: mass numbers in discovery order
@@ -114,12 +125,6 @@ IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTable
                                       StopHook stopRequested, ProgressHook progress,
                                       PeakHook peakFinished, PumpHook pump);
 
-// The steps of a computation, in the terms of the algorithm, for tests and benchmarks.
-// Both read the TokenTable afresh and take the PeakTable as they find it. After a further mass
-// number found no slot, work.peaksOverflowed is set and EvaluateLevel returns at once.
-bool EvaluateCombination(const FormulaTables& formula, IsotopeTables& tables, PumpHook pump);
-// EvaluateLevel: 1 significant, 0 none, -1 impossible.
-int EvaluateLevel(const FormulaTables& formula, IsotopeTables& tables, int32_t k, PumpHook pump);
 // False when STOP ended it before the last peak.
 bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook peakFinished,
                          PumpHook pump);

@@ -1,5 +1,6 @@
 #include "engine/isotope_enumeration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -31,7 +32,24 @@ void EnsureLogs(IsotopeWork& work, int32_t upTo) {
     }
 }
 
+// The logarithms of the abundances, by IsotopeTable row, computed once. An abundance of 0
+// takes a finite stand-in for log 0, so that 0 nuclei carrying it contribute 0 rather than a
+// non-number; exp of the sum is 0 all the same.
+const double* LogAbundances() {
+    static const struct Logs {
+        double row[IsotopeCount];
+        Logs() {
+            for (int32_t r = 0; r < IsotopeCount; ++r) {
+                const double a = IsotopeTable[r].abundance;
+                row[r] = a > 0.0 ? std::log(a) : -1e300;
+            }
+        }
+    } logs;
+    return logs.row;
+}
+
 void ReadEntries(IsotopeWork& work, const FormulaTables& formula) {
+    const double* logAbundance = LogAbundances();
     work.totalNuclei = formula.totalNuclei;
     work.entryCount = 0;
     work.eligibleCount = 0;
@@ -48,12 +66,11 @@ void ReadEntries(IsotopeWork& work, const FormulaTables& formula) {
         entry.firstNucleus = nucleus;
         entry.nuclei = token.count;
         entry.isotopes = token.isotopeCount;
+        entry.firstLogsKnown = 0;
         for (int32_t i = 1; i <= entry.isotopes; ++i) {
             const IsotopeRow& row = IsotopeTable[token.firstIsotope + i - 1];
             entry.massNumber[i] = row.massNumber;
-            // An abundance of 0 takes a finite stand-in for log 0, so that 0 nuclei carrying it
-            // contribute 0 rather than a non-number; exp of the sum is 0 all the same.
-            entry.logAbundance[i] = row.abundance > 0.0 ? std::log(row.abundance) : -1e300;
+            entry.logAbundance[i] = logAbundance[token.firstIsotope + i - 1];
         }
         for (int32_t i = 1; i < entry.isotopes; ++i) {
             const double from = IsotopeTable[token.firstIsotope + i - 1].abundance;
@@ -113,15 +130,26 @@ int32_t EntryMass(const IsotopeEntry& entry) {
 
 // --- The PeakTable ------------------------------------------------------------------------
 
-void RebuildPeakIndex(IsotopeTables& tables) {
-    IsotopeWork& work = tables.work;
-    std::memset(work.peakIndex, 0, sizeof work.peakIndex);
-    for (int32_t peak = 0; peak < tables.peakCount; ++peak) {
-        int32_t slot = tables.peakMass[peak] & PeakIndexMask;
-        while (work.peakIndex[slot] != 0) {
-            slot = (slot + 1) & PeakIndexMask;
-        }
-        work.peakIndex[slot] = static_cast<int16_t>(peak + 1);
+constexpr uint32_t GenerationStep = 1u << 16;
+
+// The peak of a used slot of this computation, or -1 for a free one.
+int32_t PeakInSlot(const IsotopeWork& work, int32_t slot) {
+    const uint32_t value = work.peakIndex[slot];
+    return (value & ~(GenerationStep - 1)) == work.peakGeneration
+               ? static_cast<int32_t>(value & (GenerationStep - 1)) - 1
+               : -1;
+}
+
+void SetSlot(IsotopeWork& work, int32_t slot, int32_t peak) {
+    work.peakIndex[slot] = work.peakGeneration | static_cast<uint32_t>(peak + 1);
+}
+
+// Empties the index for a new computation.
+void StartPeakIndex(IsotopeWork& work) {
+    work.peakGeneration += GenerationStep;
+    if (work.peakGeneration == 0) {  // wrapped: slots of an old generation could look current
+        std::memset(work.peakIndex, 0, sizeof work.peakIndex);
+        work.peakGeneration = GenerationStep;
     }
 }
 
@@ -130,8 +158,7 @@ bool Merge(IsotopeTables& tables, int32_t mass, double p) {
     IsotopeWork& work = tables.work;
     int32_t slot = mass & PeakIndexMask;
     int32_t peak = -1;
-    while (work.peakIndex[slot] != 0) {
-        const int32_t candidate = work.peakIndex[slot] - 1;
+    for (int32_t candidate; (candidate = PeakInSlot(work, slot)) >= 0;) {
         if (tables.peakMass[candidate] == mass) {
             peak = candidate;
             break;
@@ -148,55 +175,12 @@ bool Merge(IsotopeTables& tables, int32_t mass, double p) {
         peak = tables.peakCount++;
         tables.peakMass[peak] = mass;
         tables.peakProbability[peak] = p;
-        work.peakIndex[slot] = static_cast<int16_t>(peak + 1);
+        SetSlot(work, slot, peak);
     }
     if (!(tables.runningMaximum >= tables.peakProbability[peak])) {
         tables.runningMaximum = tables.peakProbability[peak];
     }
     return p / tables.runningMaximum * 100.0 > work.thresholdPercent;
-}
-
-// --- Evaluating what IsotopeChoice describes, one pass over the nuclei ----------------------
-
-bool EvaluateChoice(IsotopeTables& tables, PumpHook pump) {
-    TakeStep(pump);
-    IsotopeWork& work = tables.work;
-    double logP = 0.0;
-    int32_t mass = 0;
-    for (int32_t e = 0; e < work.entryCount; ++e) {
-        IsotopeEntry& entry = work.entries[e];
-        for (int32_t i = 1; i <= entry.isotopes; ++i) {
-            entry.carrying[i] = 0;
-        }
-        const int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
-        for (int32_t j = 0; j < entry.nuclei; ++j) {
-            ++entry.carrying[choice[j]];
-        }
-        entry.substituted = entry.nuclei - entry.carrying[1];
-        entry.logPlacement = LogPlacement(work, entry);
-        logP += LogWeight(work, entry);
-        mass += EntryMass(entry);
-    }
-    return Merge(tables, mass, std::exp(logP));
-}
-
-void ChooseFirstIsotopes(IsotopeTables& tables) {
-    for (int32_t j = 0; j < tables.work.totalNuclei; ++j) {
-        tables.IsotopeChoice[j] = 1;
-    }
-}
-
-void RunLevel1(IsotopeTables& tables, PumpHook pump) {
-    IsotopeWork& work = tables.work;
-    for (int32_t e = 0; e < work.eligibleCount && !work.peaksOverflowed; ++e) {
-        const IsotopeEntry& entry = work.entries[work.eligible[e]];
-        int32_t& first = tables.IsotopeChoice[entry.firstNucleus];
-        for (int32_t i = 2; i <= entry.isotopes && !work.peaksOverflowed; ++i) {
-            first = i;
-            EvaluateChoice(tables, pump);
-        }
-        first = 1;
-    }
 }
 
 // --- Level k >= 2: placements, and the odometer within a placement ---------------------------
@@ -231,20 +215,93 @@ int32_t NextPlacement(IsotopeWork& work) {
 }
 
 // An entry's first assignment: its substituted nuclei carry isotope 2. It is the only one of an
-// entry with two isotopes, and what a wheel returns to when exhausted.
+// entry with two isotopes, and what a wheel returns to when exhausted. Sets the placement's
+// log too. The logs of small s are remembered: every placement of a level meets an entry's s
+// anew, and the next level meets them again.
 void FirstAssignment(const IsotopeWork& work, IsotopeEntry& entry, int32_t* choice) {
-    for (int32_t j = 0; j < entry.substituted; ++j) {
-        choice[j] = 2;
+    const int32_t s = entry.substituted;
+    if (entry.isotopes > 2) {  // only wheels read their choice
+        std::fill_n(choice, s, 2);
     }
-    for (int32_t i = 1; i <= entry.isotopes; ++i) {
+    entry.carrying[1] = entry.nuclei - s;
+    entry.carrying[2] = s;
+    for (int32_t i = 3; i <= entry.isotopes; ++i) {
         entry.carrying[i] = 0;
     }
-    entry.carrying[1] = entry.nuclei - entry.substituted;
-    entry.carrying[2] += entry.substituted;
-    entry.logWeight = LogWeight(work, entry);
-    entry.mass = EntryMass(entry);
+    const uint64_t known = s < IsotopeEntry::RememberedFirstLogs ? uint64_t{1} << s : 0;
+    if ((entry.firstLogsKnown & known) != 0) {
+        entry.logPlacement = entry.firstLogs[s].placement;
+        entry.logWeight = entry.firstLogs[s].weight;
+    } else {
+        entry.logPlacement = LogPlacement(work, entry);
+        entry.logWeight = LogWeight(work, entry);
+        if (known != 0) {
+            entry.firstLogs[s] = {entry.logPlacement, entry.logWeight};
+            entry.firstLogsKnown |= known;
+        }
+    }
+    entry.mass = entry.carrying[1] * entry.massNumber[1] + (s > 0 ? s * entry.massNumber[2] : 0);
     entry.firstLogWeight = entry.logWeight;
     entry.firstMass = entry.mass;
+}
+
+// --- Levels 0 and 1 -----------------------------------------------------------------------
+
+// Sets every entry to its first assignment of s = 0: all nuclei carry their first isotope.
+void PlaceNothing(IsotopeTables& tables) {
+    IsotopeWork& work = tables.work;
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        IsotopeEntry& entry = work.entries[e];
+        entry.substituted = 0;
+        FirstAssignment(work, entry, tables.IsotopeChoice + entry.firstNucleus);
+    }
+}
+
+void RunLevel0(IsotopeTables& tables, PumpHook pump) {
+    TakeStep(pump);
+    PlaceNothing(tables);
+    const IsotopeWork& work = tables.work;
+    double logP = 0.0;
+    int32_t mass = 0;
+    for (int32_t e = 0; e < work.entryCount; ++e) {
+        logP += work.entries[e].firstLogWeight;
+        mass += work.entries[e].firstMass;
+    }
+    Merge(tables, mass, std::exp(logP));
+}
+
+// One nucleus of an eligible entry carries isotope i, every other nucleus its first; the
+// entries' shares are summed in table order, as for any combination.
+void RunLevel1(IsotopeTables& tables, PumpHook pump) {
+    PlaceNothing(tables);
+    IsotopeWork& work = tables.work;
+    for (int32_t position = 0; position < work.eligibleCount && !work.peaksOverflowed; ++position) {
+        const int32_t raised = work.eligible[position];
+        IsotopeEntry& entry = work.entries[raised];
+        entry.substituted = 1;
+        entry.carrying[1] = entry.nuclei - 1;
+        entry.logPlacement = LogPlacement(work, entry);
+        for (int32_t i = 2; i <= entry.isotopes && !work.peaksOverflowed; ++i) {
+            for (int32_t v = 2; v <= entry.isotopes; ++v) {
+                entry.carrying[v] = v == i ? 1 : 0;
+            }
+            TakeStep(pump);
+            double logP = 0.0;
+            int32_t mass = 0;
+            for (int32_t e = 0; e < work.entryCount; ++e) {
+                if (e == raised) {
+                    logP += LogWeight(work, entry);
+                    mass += EntryMass(entry);
+                } else {
+                    logP += work.entries[e].firstLogWeight;
+                    mass += work.entries[e].firstMass;
+                }
+            }
+            Merge(tables, mass, std::exp(logP));
+        }
+        entry.substituted = 0;
+        FirstAssignment(work, entry, tables.IsotopeChoice + entry.firstNucleus);
+    }
 }
 
 enum class Turn {
@@ -308,10 +365,11 @@ void StartPlacement(IsotopeTables& tables, int32_t changed) {
     for (int32_t position = changed; position < work.eligibleCount; ++position) {
         IsotopeEntry& entry = work.entries[work.eligible[position]];
         int32_t* choice = tables.IsotopeChoice + entry.firstNucleus;
-        for (int32_t j = entry.substituted; j < entry.nuclei && choice[j] != 1; ++j) {
-            choice[j] = 1;
+        if (entry.isotopes > 2) {
+            for (int32_t j = entry.substituted; j < entry.nuclei && choice[j] != 1; ++j) {
+                choice[j] = 1;
+            }
         }
-        entry.logPlacement = LogPlacement(work, entry);
         FirstAssignment(work, entry, choice);
     }
 }
@@ -386,13 +444,13 @@ int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
     if (k > work.totalNuclei || work.eligibleNuclei < k) {
         return -1;
     }
-    ChooseFirstIsotopes(tables);
     for (int32_t e = 0; e < work.entryCount; ++e) {
         IsotopeEntry& entry = work.entries[e];
         entry.substituted = 0;
         if (entry.isotopes == 1) {  // fixed for the whole level
-            entry.logPlacement = LogPlacement(work, entry);
             FirstAssignment(work, entry, tables.IsotopeChoice + entry.firstNucleus);
+        } else if (entry.isotopes > 2) {
+            std::fill_n(tables.IsotopeChoice + entry.firstNucleus, entry.nuclei, 1);
         }
     }
     PlaceGreedily(work, 0, k);
@@ -419,7 +477,7 @@ void StartComputation(const FormulaTables& formula, IsotopeTables& tables) {
     tables.peakCount = 0;
     tables.runningMaximum = 0.0;
     tables.work.peaksOverflowed = false;
-    RebuildPeakIndex(tables);
+    StartPeakIndex(tables.work);
 }
 
 }  // namespace
@@ -431,8 +489,7 @@ void Start(const FormulaTables& formula, IsotopeTables& tables) {
 }
 
 void RunLevel0(IsotopeTables& tables, PumpHook pump) {
-    ChooseFirstIsotopes(tables);
-    EvaluateChoice(tables, pump);
+    engine::RunLevel0(tables, pump);
 }
 
 void RunLevel1(IsotopeTables& tables, PumpHook pump) {
@@ -444,20 +501,6 @@ int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
 }
 
 }  // namespace enumeration
-
-bool EvaluateCombination(const FormulaTables& formula, IsotopeTables& tables, PumpHook pump) {
-    ReadEntries(tables.work, formula);
-    tables.work.peaksOverflowed = false;
-    RebuildPeakIndex(tables);
-    return EvaluateChoice(tables, pump);
-}
-
-int EvaluateLevel(const FormulaTables& formula, IsotopeTables& tables, int32_t k, PumpHook pump) {
-    ReadEntries(tables.work, formula);
-    tables.work.peaksOverflowed = false;
-    RebuildPeakIndex(tables);
-    return RunLevel(tables, k, pump);
-}
 
 IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
                                                    IsotopeTables& tables, StopHook stopRequested,
@@ -474,8 +517,7 @@ IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
         return stopped;
     }
     StartComputation(formula, tables);
-    ChooseFirstIsotopes(tables);
-    EvaluateChoice(tables, pump);
+    RunLevel0(tables, pump);
     TakeStep(pump);
     if (stopRequested()) {
         return stopped;

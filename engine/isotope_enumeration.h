@@ -24,8 +24,8 @@ namespace enumeration {
 void Start(const FormulaTables& formula, IsotopeTables& tables);
 void RunLevel0(IsotopeTables& tables, PumpHook pump);
 void RunLevel1(IsotopeTables& tables, PumpHook pump);
-int RunLevel(IsotopeTables& tables, int32_t k,
-             PumpHook pump);  // as EvaluateLevel, without reading afresh
+// 1: the level had a significant combination, 0: it had none, -1: it cannot exist.
+int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump);
 }  // namespace enumeration
 
 }  // namespace engine

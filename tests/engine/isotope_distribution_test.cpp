@@ -202,6 +202,23 @@ TEST(IsotopeLimits, TooManyMassNumbersStopWithoutWritingPastTheTable) {
     EXPECT_TRUE(outcome.finishedPeaks.empty());
 }
 
+// Each computation marks the peak index with a generation of its own instead of clearing it;
+// after 65536 of them the generations come round again, and the index must then be empty.
+TEST(IsotopeLimits, ThePeakIndexStartsEmptyWhenItsGenerationsComeRoundAgain) {
+    const Outcome fresh = RunFormula("Cl2Sn2");
+    ASSERT_EQ(fresh.peaks.size(), 26u);
+    auto tables = isotopes::NewTables();
+    ASSERT_TRUE(reading::ReadPlain("Cl2Sn2").ok());
+    tables->work.peakGeneration = 0;  // the first generation after a wrap
+    isotopes::RunOnTable(*tables);
+    tables->work.peakGeneration = ~0u << 16;  // the last one before it
+    const Outcome again = isotopes::RunOnTable(*tables);
+    ASSERT_EQ(again.peaks.size(), fresh.peaks.size());
+    for (size_t i = 0; i < fresh.peaks.size(); ++i) {
+        EXPECT_EQ(again.peaks[i].mass, fresh.peaks[i].mass);
+        EXPECT_EQ(again.peaks[i].percent, fresh.peaks[i].percent);
+    }
+}
 // --- Steps, pumping and STOP ----------------------------------------------------------------
 
 std::vector<int32_t> pumpedAt;
