@@ -104,6 +104,7 @@ bool AddFirstTerm(LevelSumWork& work, int32_t e) {
     entry.bestLog = entry.nuclei * entry.logAbundance[1];
     for (int32_t i = 0; i <= entry.isotopes; ++i) {
         entry.bestCarrying[i] = 0;
+        entry.bestGain[i] = i >= 1 ? entry.logAbundance[i] : 0.0;
     }
     for (int32_t j = 0; j + 2 <= entry.isotopes; ++j) {
         entry.multisets[j] = 1;
@@ -154,13 +155,14 @@ bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
     int32_t chosen = 2;
     double gain = NoCombination;
     for (int32_t i = 2; i <= entry.isotopes; ++i) {
-        const double g = entry.logAbundance[i] - std::log(entry.bestCarrying[i] + 1.0);
-        if (g > gain) {
-            gain = g;
+        if (entry.bestGain[i] > gain) {
+            gain = entry.bestGain[i];
             chosen = i;
         }
     }
     ++entry.bestCarrying[chosen];
+    entry.bestGain[chosen] =
+        entry.logAbundance[chosen] - std::log(entry.bestCarrying[chosen] + 1.0);
     entry.bestLog +=
         std::log(static_cast<double>(entry.nuclei - s + 1)) - entry.logAbundance[1] + gain;
     work.termBest[index] = entry.bestLog;

@@ -40,6 +40,7 @@ struct SumEntry {
     double logAbundance[MaxIsotopesPerElement + 1];
     // The largest term of c(s) for the s reached so far: the nuclei per isotope, and its log.
     int32_t bestCarrying[MaxIsotopesPerElement + 1];
+    double bestGain[MaxIsotopesPerElement + 1];  // log a_i - log(carrying_i + 1)
     double bestLog;
     uint32_t multisets[MaxIsotopesPerElement];  // C(s + j, j) modulo 2^32, j = 0 ... m - 2
 };
@@ -94,6 +95,11 @@ bool BuildTableSuffixes(LevelSumWork& work, int32_t levels);
 // Each position's levels lie side by side, so that the sums over s read consecutive slices.
 inline int32_t SliceIndex(int32_t level, int32_t position) {
     return position * MaxSumLevels + level;
+}
+
+// The one mass of level k of a pair, as an offset in mass numbers from level 0's.
+inline int32_t PairOffset(const LevelSumWork& work, int32_t k) {
+    return k * work.entries[0].offset[2] * work.step;
 }
 
 inline const SuffixTables& TableSuffixes(const LevelSumWork& work) {
