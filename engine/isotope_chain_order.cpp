@@ -128,9 +128,9 @@ void ChooseChainOrder(LevelSumWork& work) {
         }
         work.chain.order[q] = e;
     }
-    // Below this many products the computation is short in any order, and the estimate would
-    // cost more than it saves.
-    constexpr double WorthAnEstimate = 1e7;
+    // The bound counts one level's products; below this many the computation is short in any
+    // order (C254H377N65O75S6 is 3e5), and the estimate would cost more than it saves.
+    constexpr double WorthAnEstimate = 1e6;
     work.tableIsChain = std::equal(work.chain.order, work.chain.order + n, work.table.order) ||
                         n > Estimated || QuickCost(work, Levels) < WorthAnEstimate ||
                         !(OrderCost(work, work.chain.order, Levels) * 1.5 <
