@@ -58,16 +58,22 @@ double OrderCost(const LevelSumWork& work, const int32_t* order, int32_t levels)
     constexpr int32_t Samples = 2;
     constexpr int32_t Strides = 16;
     double cost = 0.0;
+    int32_t later = 0;
+    for (int32_t p = 0; p < work.entryCount; ++p) {
+        later += work.entries[order[p]].nuclei;
+    }
     for (int32_t p = 0; p + 1 < work.entryCount; ++p) {
         const SumEntry& entry = work.entries[order[p]];
+        later -= entry.nuclei;
         int32_t lo = 0;
         int32_t hi = 0;
         SubstitutionRange(entry, lo, hi);
         for (int32_t sample = 1; sample <= Samples; ++sample) {
             const int32_t r = (levels - 1) * sample / Samples;
             const int32_t most = std::min(r, entry.nuclei);
-            const int32_t stride = most / Strides + 1;
-            for (int32_t s = 0; s <= most; s += stride) {
+            const int32_t least = std::max(0, r - later);  // the rest holds no more
+            const int32_t stride = (most - least) / Strides + 1;
+            for (int32_t s = least; s <= most; s += stride) {
                 cost += stride * (1.0 + static_cast<double>(s) * (hi - lo)) *
                         SuffixWidth(work, order, p + 1, r - s);
             }
@@ -106,13 +112,19 @@ double QuickCost(const LevelSumWork& work, int32_t levels) {
 }  // namespace
 
 // The chain runs from the entry of the narrowest terms to the one of the widest, which then
-// needs no products of its own; the table order stays unless it is clearly dearer.
+// needs no products of its own; the table order stays unless it is dearer by a fifth, since a
+// level of the band then builds the table order's suffixes as well.
 void ChooseChainOrder(LevelSumWork& work) {
     // A guess of the levels a long computation reaches (the PeakTable fills within a few
     // hundred), and the most entries worth the estimate.
     constexpr int32_t Levels = 300;
     constexpr int32_t Estimated = 16;
     const int32_t n = work.entryCount;
+    int32_t nuclei = 0;
+    for (int32_t e = 0; e < n; ++e) {
+        nuclei += work.entries[e].nuclei;
+    }
+    const int32_t levels = std::min(Levels, nuclei + 1);
     double widths[MaxSumEntries];
     for (int32_t e = 0; e < n; ++e) {
         work.table.order[e] = e;
@@ -132,9 +144,9 @@ void ChooseChainOrder(LevelSumWork& work) {
     // order (C254H377N65O75S6 is 3e5), and the estimate would cost more than it saves.
     constexpr double WorthAnEstimate = 1e6;
     work.tableIsChain = std::equal(work.chain.order, work.chain.order + n, work.table.order) ||
-                        n > Estimated || QuickCost(work, Levels) < WorthAnEstimate ||
-                        !(OrderCost(work, work.chain.order, Levels) * 1.5 <
-                          OrderCost(work, work.table.order, Levels));
+                        n > Estimated || QuickCost(work, levels) < WorthAnEstimate ||
+                        !(OrderCost(work, work.chain.order, levels) * 1.2 <
+                          OrderCost(work, work.table.order, levels));
     if (work.tableIsChain) {
         std::copy(work.table.order, work.table.order + n, work.chain.order);
     }
