@@ -109,6 +109,30 @@ double QuickCost(const LevelSumWork& work, int32_t levels) {
     return cost;
 }
 
+// The band procedure reads the table order's suffixes after each prefix; where the chain
+// starts with the same entries, its own suffixes are those sets. The chain keeps the longest
+// table prefix (the rest as sorted) that costs at most a fifth more.
+void KeepTablePrefix(LevelSumWork& work, int32_t levels) {
+    const int32_t n = work.entryCount;
+    const double sorted = OrderCost(work, work.chain.order, levels);
+    for (int32_t keep = n - 2; keep >= 1; --keep) {
+        int32_t order[MaxSumEntries];
+        int32_t count = keep;
+        std::copy(work.table.order, work.table.order + keep, order);
+        for (int32_t p = 0; p < n; ++p) {
+            if (work.chain.order[p] >= keep) {
+                order[count++] = work.chain.order[p];
+            }
+        }
+        if (OrderCost(work, order, levels) <= sorted * 1.2) {
+            std::copy(order, order + n, work.chain.order);
+            work.shared = keep;
+            return;
+        }
+    }
+    work.shared = 0;
+}
+
 }  // namespace
 
 // The chain runs from the entry of the narrowest terms to the one of the widest, which then
@@ -140,15 +164,17 @@ void ChooseChainOrder(LevelSumWork& work) {
         }
         work.chain.order[q] = e;
     }
-    // The bound counts one level's products; below this many the computation is short in any
-    // order (C254H377N65O75S6 is 3e5), and the estimate would cost more than it saves.
-    constexpr double WorthAnEstimate = 1e6;
+    // Below work.reorderFrom the computation is short in any order (C254H377N65O75S6 counts
+    // 3e5), and the estimate would cost more than it saves.
     work.tableIsChain = std::equal(work.chain.order, work.chain.order + n, work.table.order) ||
-                        n > Estimated || QuickCost(work, levels) < WorthAnEstimate ||
+                        n > Estimated || QuickCost(work, levels) < work.reorderFrom ||
                         !(OrderCost(work, work.chain.order, levels) * 1.2 <
                           OrderCost(work, work.table.order, levels));
+    work.shared = n;
     if (work.tableIsChain) {
         std::copy(work.table.order, work.table.order + n, work.chain.order);
+    } else {
+        KeepTablePrefix(work, levels);
     }
     for (SuffixTables* tables : {&work.chain, &work.table}) {
         int32_t later = 0;

@@ -26,7 +26,7 @@ double Stored(const Band& band, double log) {
 Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double prefixBest) {
     LevelSumWork& sums = band.sums;
     const SumEntry& entry = sums.entries[j];
-    const SuffixTables& suffixes = TableSuffixes(sums);
+    const SuffixTables& suffixes = TableSuffixes(sums, j + 1);
     const bool last = j + 1 == sums.entryCount;
     const int32_t from = std::min(entry.nuclei, r);
     const int32_t to = std::max(0, r - entry.laterNuclei);

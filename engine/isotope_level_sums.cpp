@@ -465,13 +465,10 @@ bool AddSumLevel(LevelSumWork& work) {
 }
 
 bool BuildTableSuffixes(LevelSumWork& work, int32_t levels) {
-    if (work.tableIsChain) {
-        return true;
-    }
-    // Position 0, the formula's own level sums, is the chain's; the band procedure reads the
-    // suffixes after a prefix only.
-    for (; work.table.levels < levels; ++work.table.levels) {
-        for (int32_t p = work.entryCount - 1; p >= 1; --p) {
+    // Position 0, the formula's own level sums, is always the chain's.
+    const int32_t first = std::max(1, work.shared + 1);
+    for (; work.table.levels < levels && first < work.entryCount; ++work.table.levels) {
+        for (int32_t p = work.entryCount - 1; p >= first; --p) {
             if (!AddSuffix(work, work.table, nullptr, p, work.table.levels)) {
                 return false;
             }

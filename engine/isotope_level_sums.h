@@ -76,6 +76,10 @@ struct LevelSumWork {
     uint32_t chainCount[MaxSumSlices];  // combinations of the chain's suffixes, modulo 2^32
     SuffixTables table;
     bool tableIsChain;
+    int32_t shared;  // positions 0 ... shared of the chain hold the table's suffix sets
+    // A level's products, as a bound of the table order counts them, from which the chain may
+    // leave the table order; tests set 0 so that small formulas take other chains too.
+    double reorderFrom = 1e6;
     // Two entries of two isotopes with the same offset: their levels follow by a recurrence.
     bool pair;
     int32_t pairBest;  // s of the largest combination of the last level by the recurrence
@@ -88,8 +92,8 @@ struct LevelSumWork {
 void BeginLevelSums(LevelSumWork& work, const FormulaTables& formula);
 // Builds the tables of level `levels`; false when the pool is full.
 bool AddSumLevel(LevelSumWork& work);
-// The table order's suffixes of levels 0 ... levels - 1 at positions 1 ... E-1 (built already
-// for the level sums); false when the pool is full.
+// The table order's suffixes of levels 0 ... levels - 1 at the positions after those the
+// chain shares; false when the pool is full.
 bool BuildTableSuffixes(LevelSumWork& work, int32_t levels);
 
 // Each position's levels lie side by side, so that the sums over s read consecutive slices.
@@ -102,8 +106,9 @@ inline int32_t PairOffset(const LevelSumWork& work, int32_t k) {
     return k * work.entries[0].offset[2] * work.step;
 }
 
-inline const SuffixTables& TableSuffixes(const LevelSumWork& work) {
-    return work.tableIsChain ? work.chain : work.table;
+// The tables that hold the table order's suffix at `position`.
+inline const SuffixTables& TableSuffixes(const LevelSumWork& work, int32_t position) {
+    return position <= work.shared ? work.chain : work.table;
 }
 
 // The formula's level sum T_0(k), the log of its largest combination (single-isotope entries

@@ -403,6 +403,39 @@ TEST(IsotopeBand, ThresholdsTunedBetweenTheBoundsGiveTheWalksOutcome) {
                 isotopes::SharedTables().sumPeaks.walkedCombinations - singlesBefore);
 }
 
+TEST(IsotopeBand, ChainsOutOfTableOrderGiveTheWalksOutcome) {
+    // The level sums multiply the entries in an order of their own; a level of the band reads
+    // the table order's suffixes, from the chain where it starts with the table's entries and
+    // from tables of their own after that.
+    std::mt19937 random(2718);
+    int32_t reordered = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::string formula = RandomFormula(random, 3, 4);
+        SCOPED_TRACE(formula);
+        ASSERT_TRUE(reading::ReadPlain(formula.c_str()).ok());
+        std::vector<LevelBounds> candidates;
+        for (const LevelBounds& level : BoundsOfEveryLevel()) {
+            if (level.before > 0 && level.after > level.before * (1 + 1e-6)) {
+                candidates.push_back(level);
+            }
+        }
+        if (candidates.empty()) {
+            continue;
+        }
+        const LevelBounds& level =
+            candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
+        Settings settings{ThresholdInTheBand(level, random), 0.0, false, 0.0};
+        SCOPED_TRACE(testing::Message() << "threshold " << settings.thresholdPercent);
+        const int32_t band = isotopes::SharedTables().sumPeaks.bandLevels;
+        ExpectSameAsLiteral(formula.c_str(), settings);
+        const LevelSumWork& sums = isotopes::SharedTables().sums;
+        if (!sums.tableIsChain && isotopes::SharedTables().sumPeaks.bandLevels > band) {
+            ++reordered;
+        }
+    }
+    EXPECT_GT(reordered, 10);
+}
+
 }  // namespace
 }  // namespace engine
 
