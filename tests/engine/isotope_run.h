@@ -104,7 +104,9 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     if (tables.work.enumeratedCombinations != settings.enumeratedCombinations) {
         tables.work.enumeratedCombinations = settings.enumeratedCombinations;
     }
-    tables.sums.reorderFrom = settings.reorderFrom;
+    if (tables.sums.reorderFrom != settings.reorderFrom) {
+        tables.sums.reorderFrom = settings.reorderFrom;
+    }
     baseline::LiteralOptions options;
     options.thresholdPercent = settings.thresholdPercent;
     auto sum = [&](int32_t mass, double p) { outcome.exactSums[mass] += p; };
