@@ -140,7 +140,9 @@ bool AppendPeaks(SumRun& run, int32_t k) {
     int32_t* offsets = t.newOffsets;
     int32_t count = 1;
     offsets[0] = 0;
-    if (k > 0) {
+    if (k > 0 && run.sums.pair) {
+        offsets[0] = PairOffset(run.sums, k);  // the level's one mass, new since it grows
+    } else if (k > 0) {
         count = NewOffsetsOfLevel(t.order, k, offsets, MaxPeaks);
     }
     if (count < 0 || t.peakCount + count > MaxPeaks - 1) {

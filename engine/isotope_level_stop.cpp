@@ -26,21 +26,22 @@ double Stored(const Band& band, double log) {
 Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double prefixBest) {
     LevelSumWork& sums = band.sums;
     const SumEntry& entry = sums.entries[j];
+    const SuffixTables& suffixes = TableSuffixes(sums, j + 1);
     const bool last = j + 1 == sums.entryCount;
     const int32_t from = std::min(entry.nuclei, r);
     const int32_t to = std::max(0, r - entry.laterNuclei);
     for (int32_t s = from; s >= to; --s) {
-        const int32_t termIndex = SliceIndex(sums, s, j);
+        const int32_t termIndex = SliceIndex(s, j);
         const SumSlice& term = sums.term[termIndex];
-        const int32_t restIndex = last ? -1 : SliceIndex(sums, r - s, j + 1);
-        if (term.len == 0 || (!last && sums.suffix[restIndex].len == 0)) {
+        const int32_t restIndex = last ? -1 : SliceIndex(r - s, j + 1);
+        if (term.len == 0 || (!last && suffixes.slice[restIndex].len == 0)) {
             continue;
         }
         const int32_t mark = sums.used;
         SumSlice withTerm;
         SumSlice node;
         if (!MultiplySlices(sums, prefix, term, withTerm) ||
-            (!last && !MultiplySlices(sums, withTerm, sums.suffix[restIndex], node))) {
+            (!last && !MultiplySlices(sums, withTerm, suffixes.slice[restIndex], node))) {
             sums.used = mark;
             return Verdict::Significant;  // no room to decide: never claim a stop
         }
@@ -49,7 +50,7 @@ Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double
         }
         const double withTermBest = prefixBest + sums.termBest[termIndex];
         const double best =
-            Stored(band, withTermBest + (last ? 0.0 : sums.suffixBest[restIndex]) + sums.fixedLog);
+            Stored(band, withTermBest + (last ? 0.0 : suffixes.best[restIndex]) + sums.fixedLog);
         const double factor = StoredFactor(sums, band.peaks, node);
         band.peaks.placement[j] = s;
         Verdict verdict = Verdict::None;
@@ -140,6 +141,9 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
         return 1;
     }
     ++peaks.bandLevels;
+    if (!BuildTableSuffixes(sums, k + 1)) {
+        return 1;  // no room to decide: never claim a stop
+    }
     std::memcpy(peaks.running, state.probability,
                 sizeof(double) * static_cast<size_t>(state.count));
     Band band{sums,

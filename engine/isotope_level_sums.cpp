@@ -1,10 +1,12 @@
 #include "engine/isotope_level_sums.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numeric>
 
+#include "engine/isotope_chain_order.h"
 #include "engine/isotope_table.h"
 
 namespace engine {
@@ -91,7 +93,7 @@ bool Reserve(LevelSumWork& work, int32_t len, int32_t& start) {
 // c_e(0) = a_1^n, a monomial at offset 0.
 bool AddFirstTerm(LevelSumWork& work, int32_t e) {
     SumEntry& entry = work.entries[e];
-    const int32_t index = SliceIndex(work, 0, e);
+    const int32_t index = SliceIndex(0, e);
     SumSlice& slice = work.term[index];
     if (!Reserve(work, 1, slice.start)) {
         return false;
@@ -102,6 +104,7 @@ bool AddFirstTerm(LevelSumWork& work, int32_t e) {
     entry.bestLog = entry.nuclei * entry.logAbundance[1];
     for (int32_t i = 0; i <= entry.isotopes; ++i) {
         entry.bestCarrying[i] = 0;
+        entry.bestGain[i] = i >= 1 ? entry.logAbundance[i] : 0.0;
     }
     for (int32_t j = 0; j + 2 <= entry.isotopes; ++j) {
         entry.multisets[j] = 1;
@@ -115,7 +118,7 @@ bool AddFirstTerm(LevelSumWork& work, int32_t e) {
 // largest a_i / (h_i + 1), since the term is separable and log-concave in the counts h.
 bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
     SumEntry& entry = work.entries[e];
-    const int32_t index = SliceIndex(work, s, e);
+    const int32_t index = SliceIndex(s, e);
     SumSlice& slice = work.term[index];
     if (s > entry.nuclei) {
         slice = {0, 0, 0, 0};
@@ -123,7 +126,7 @@ bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
         work.termCount[index] = 0;
         return true;
     }
-    const SumSlice previous = work.term[SliceIndex(work, s - 1, e)];
+    const SumSlice previous = work.term[SliceIndex(s - 1, e)];
     int32_t qLo = entry.offset[2];
     int32_t qHi = entry.offset[2];
     for (int32_t i = 3; i <= entry.isotopes; ++i) {
@@ -152,13 +155,14 @@ bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
     int32_t chosen = 2;
     double gain = NoCombination;
     for (int32_t i = 2; i <= entry.isotopes; ++i) {
-        const double g = entry.logAbundance[i] - std::log(entry.bestCarrying[i] + 1.0);
-        if (g > gain) {
-            gain = g;
+        if (entry.bestGain[i] > gain) {
+            gain = entry.bestGain[i];
             chosen = i;
         }
     }
     ++entry.bestCarrying[chosen];
+    entry.bestGain[chosen] =
+        entry.logAbundance[chosen] - std::log(entry.bestCarrying[chosen] + 1.0);
     entry.bestLog +=
         std::log(static_cast<double>(entry.nuclei - s + 1)) - entry.logAbundance[1] + gain;
     work.termBest[index] = entry.bestLog;
@@ -170,40 +174,60 @@ bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
     return true;
 }
 
-// T_e(r) = sum over s of c_e(s) * T_{e+1}(r - s); the last entry's is its term.
-bool AddSuffix(LevelSumWork& work, int32_t e, int32_t r) {
-    const int32_t index = SliceIndex(work, r, e);
-    SumSlice& slice = work.suffix[index];
-    if (e == work.entryCount - 1) {
-        slice = work.term[index];
-        work.suffixBest[index] = work.termBest[index];
-        work.suffixCount[index] = work.termCount[index];
+// T_p(r) = sum over s of c_e(s) * T_{p+1}(r - s), e the entry at position p; the last
+// position's is its term. Counts are kept where `count` is given.
+bool AddSuffix(LevelSumWork& work, SuffixTables& tables, uint32_t* count, int32_t p, int32_t r) {
+    const int32_t e = tables.order[p];
+    const int32_t index = SliceIndex(r, p);
+    SumSlice& slice = tables.slice[index];
+    if (p == work.entryCount - 1) {
+        slice = work.term[SliceIndex(r, e)];
+        tables.best[index] = work.termBest[SliceIndex(r, e)];
+        if (count != nullptr) {
+            count[index] = work.termCount[SliceIndex(r, e)];
+        }
         return true;
     }
     const SumEntry& entry = work.entries[e];
-    const int32_t from = std::max(0, r - entry.laterNuclei);
+    const int32_t from = std::max(0, r - tables.laterNuclei[p]);
     const int32_t to = std::min(entry.nuclei, r);
+    const SumSlice* terms = work.term + SliceIndex(0, e);
+    const SumSlice* rests = tables.slice + SliceIndex(r, p + 1);  // rests[-s] is T_{p+1}(r - s)
     int32_t lo = std::numeric_limits<int32_t>::max();
     int32_t hi = std::numeric_limits<int32_t>::min();
     int32_t ref = std::numeric_limits<int32_t>::min();
     double best = NoCombination;
-    uint32_t count = 0;
+    uint32_t combinations = 0;
+    // The sum of the products that are monomials, against the largest exponent so far: when
+    // the slice has one offset, as entries with two isotopes and one step give, it is all.
+    const double* c = work.coefficient;
+    double monomials = 0.0;
     for (int32_t s = from; s <= to; ++s) {
-        const int32_t a = SliceIndex(work, s, e);
-        const int32_t b = SliceIndex(work, r - s, e + 1);
-        const SumSlice& term = work.term[a];
-        const SumSlice& rest = work.suffix[b];
+        const SumSlice& term = terms[s];
+        const SumSlice& rest = rests[-s];
         if (term.len == 0 || rest.len == 0) {
             continue;
         }
+        const int32_t exponent = term.exponent + rest.exponent;
+        const double x = term.len == 1 && rest.len == 1 ? c[term.start] * c[rest.start] : 0.0;
+        if (exponent > ref) {
+            monomials = (lo > hi ? 0.0 : monomials * PowerOfTwo(ref - exponent)) + x;
+            ref = exponent;
+        } else {
+            monomials += x * PowerOfTwo(exponent - ref);
+        }
         lo = std::min(lo, term.lo + rest.lo);
         hi = std::max(hi, term.lo + term.len + rest.lo + rest.len - 2);
-        ref = std::max(ref, term.exponent + rest.exponent);
-        best = std::max(best, work.termBest[a] + work.suffixBest[b]);
-        count += work.termCount[a] * work.suffixCount[b];
+        best =
+            std::max(best, work.termBest[SliceIndex(s, e)] + tables.best[SliceIndex(r - s, p + 1)]);
+        if (count != nullptr) {
+            combinations += work.termCount[SliceIndex(s, e)] * count[SliceIndex(r - s, p + 1)];
+        }
     }
-    work.suffixBest[index] = best;
-    work.suffixCount[index] = count;
+    tables.best[index] = best;
+    if (count != nullptr) {
+        count[index] = combinations;
+    }
     if (lo > hi) {
         slice = {0, 0, 0, 0};
         return true;
@@ -214,25 +238,95 @@ bool AddSuffix(LevelSumWork& work, int32_t e, int32_t r) {
     if (!Reserve(work, slice.len, slice.start)) {
         return false;
     }
+    if (slice.len == 1) {
+        work.coefficient[slice.start] = monomials;
+        Normalize(work, slice);
+        return true;
+    }
     for (int32_t s = from; s <= to; ++s) {
-        const SumSlice& term = work.term[SliceIndex(work, s, e)];
-        const SumSlice& rest = work.suffix[SliceIndex(work, r - s, e + 1)];
+        const SumSlice& term = terms[s];
+        const SumSlice& rest = rests[-s];
         if (term.len == 0 || rest.len == 0) {
             continue;
         }
-        const double factor = PowerOfTwo(term.exponent + rest.exponent - ref);
-        if (term.len == 1 && rest.len == 1) {
-            // Two monomials, as entries with two isotopes give: as AddProduct would, uncalled.
-            const double x = work.coefficient[term.start];
-            if (x != 0.0) {
-                work.coefficient[slice.start + term.lo + rest.lo - slice.lo] +=
-                    x * factor * work.coefficient[rest.start];
-            }
-            continue;
-        }
-        AddProduct(work, term, rest, factor, slice.start, slice.lo);
+        AddProduct(work, term, rest, PowerOfTwo(term.exponent + rest.exponent - ref), slice.start,
+                   slice.lo);
     }
     Normalize(work, slice);
+    return true;
+}
+
+// Two entries of two isotopes substituted by the same offset make every level one monomial,
+// the coefficient p_k of P(t) = (a_1 + a_2 t)^n (b_1 + b_2 t)^m. From P' (a_1 + a_2 t)(b_1 +
+// b_2 t) = (n a_2 (b_1 + b_2 t) + m b_2 (a_1 + a_2 t)) P:
+//   a_1 b_1 (k+1) p_{k+1} = (a_2 b_1 (n-k) + a_1 b_2 (m-k)) p_k + a_2 b_2 (n+m-k+1) p_{k-1},
+// whose terms are all positive while k < min(n, m), so that it loses no digits: a level costs
+// a few operations instead of a product per placement.
+bool IsPair(const LevelSumWork& work) {
+    if (work.entryCount != 2) {
+        return false;
+    }
+    const SumEntry& a = work.entries[0];
+    const SumEntry& b = work.entries[1];
+    return a.isotopes == 2 && b.isotopes == 2 && a.offset[2] == b.offset[2] &&
+           a.abundance[1] > 0.0 && a.abundance[2] > 0.0 && b.abundance[1] > 0.0 &&
+           b.abundance[2] > 0.0;
+}
+
+// Position 0 of level r by the recurrence; false where it does not apply.
+bool AddPairLevel(LevelSumWork& work, int32_t r) {
+    SuffixTables& t = work.chain;
+    const SumEntry& a = work.entries[t.order[0]];
+    const SumEntry& b = work.entries[t.order[1]];
+    const int32_t n = a.nuclei;
+    const int32_t m = b.nuclei;
+    if (!work.pair || r < 2 || r > std::min(n, m)) {
+        return false;
+    }
+    const SumSlice last = t.slice[SliceIndex(r - 1, 0)];
+    const SumSlice before = t.slice[SliceIndex(r - 2, 0)];
+    if (last.len != 1 || before.len != 1 || work.coefficient[last.start] == 0.0) {
+        return false;
+    }
+    SumSlice& slice = t.slice[SliceIndex(r, 0)];
+    if (!Reserve(work, 1, slice.start)) {
+        return false;
+    }
+    const int32_t k = r - 1;
+    const double now =
+        a.abundance[2] * b.abundance[1] * (n - k) + a.abundance[1] * b.abundance[2] * (m - k);
+    const double earlier = a.abundance[2] * b.abundance[2] * (n + m - k + 1);
+    work.coefficient[slice.start] =
+        (now * work.coefficient[last.start] +
+         earlier * work.coefficient[before.start] * PowerOfTwo(before.exponent - last.exponent)) /
+        (a.abundance[1] * b.abundance[1] * r);
+    slice.lo = last.lo + (last.lo - before.lo);
+    slice.len = 1;
+    slice.exponent = last.exponent;
+    Normalize(work, slice);
+
+    // The largest combination: both entries' logs are concave in s, so its s never falls
+    // from one level to the next.
+    const int32_t from = std::max(0, r - m);
+    const int32_t to = std::min(n, r);
+    auto log = [&](int32_t s) {
+        return work.termBest[SliceIndex(s, t.order[0])] +
+               work.termBest[SliceIndex(r - s, t.order[1])];
+    };
+    int32_t s = from;
+    if (work.pairBest >= 0) {
+        s = std::clamp(work.pairBest, from, to);
+    } else {
+        for (int32_t x = from + 1; x <= to; ++x) {
+            s = log(x) > log(s) ? x : s;
+        }
+    }
+    while (s < to && log(s + 1) > log(s)) {
+        ++s;
+    }
+    work.pairBest = s;
+    t.best[SliceIndex(r, 0)] = log(s);
+    work.chainCount[SliceIndex(r, 0)] = static_cast<uint32_t>(to - from + 1);
     return true;
 }
 
@@ -290,7 +384,30 @@ void AddProduct(LevelSumWork& work, const SumSlice& a, const SumSlice& b, double
     }
     // The output never overlaps its factors; saying so lets the inner loop use vectors.
     const double* __restrict y = work.coefficient + inner.start;
-    for (int32_t i = 0; i < outer.len; ++i) {
+    const int32_t n = inner.len;
+    int32_t i = 0;
+    if (n >= 4) {
+        // Four rows at a time: each output is loaded and stored once for four products, which
+        // was the bound of the one-row loop on the long formulas.
+        for (; i + 4 <= outer.len; i += 4) {
+            const double w0 = x[i] * factor;
+            const double w1 = x[i + 1] * factor;
+            const double w2 = x[i + 2] * factor;
+            const double w3 = x[i + 3] * factor;
+            double* __restrict out =
+                work.coefficient + outStart + (outer.lo + i + inner.lo - outLo);
+            out[0] += w0 * y[0];
+            out[1] += w0 * y[1] + w1 * y[0];
+            out[2] += w0 * y[2] + w1 * y[1] + w2 * y[0];
+            for (int32_t j = 3; j < n; ++j) {
+                out[j] += w0 * y[j] + w1 * y[j - 1] + w2 * y[j - 2] + w3 * y[j - 3];
+            }
+            out[n] += w1 * y[n - 1] + w2 * y[n - 2] + w3 * y[n - 3];
+            out[n + 1] += w2 * y[n - 1] + w3 * y[n - 2];
+            out[n + 2] += w3 * y[n - 1];
+        }
+    }
+    for (; i < outer.len; ++i) {
         if (x[i] == 0.0) {
             continue;
         }
@@ -316,6 +433,9 @@ bool MultiplySlices(LevelSumWork& work, const SumSlice& a, const SumSlice& b, Su
 
 void BeginLevelSums(LevelSumWork& work, const FormulaTables& formula) {
     ReadSumEntries(work, formula);
+    ChooseChainOrder(work);
+    work.pair = IsPair(work);
+    work.pairBest = -1;
     work.levels = 0;
     work.used = 0;
     work.outOfRoom = false;
@@ -333,25 +453,40 @@ bool AddSumLevel(LevelSumWork& work) {
             return false;
         }
     }
-    for (int32_t e = work.entryCount - 1; e >= 0; --e) {
-        if (!AddSuffix(work, e, r)) {
+    for (int32_t p = work.entryCount - 1; p >= 0; --p) {
+        if (work.outOfRoom || !((p == 0 && AddPairLevel(work, r)) ||
+                                AddSuffix(work, work.chain, work.chainCount, p, r))) {
             return false;
         }
     }
     ++work.levels;
+    work.chain.levels = work.levels;
+    return true;
+}
+
+bool BuildTableSuffixes(LevelSumWork& work, int32_t levels) {
+    // Position 0, the formula's own level sums, is always the chain's.
+    const int32_t first = std::max(1, work.shared + 1);
+    for (; work.table.levels < levels && first < work.entryCount; ++work.table.levels) {
+        for (int32_t p = work.entryCount - 1; p >= first; --p) {
+            if (!AddSuffix(work, work.table, nullptr, p, work.table.levels)) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 
 SumSlice LevelSum(const LevelSumWork& work, int32_t k) {
-    return work.suffix[SliceIndex(work, k, 0)];
+    return work.chain.slice[SliceIndex(k, 0)];
 }
 
 double LevelBestLog(const LevelSumWork& work, int32_t k) {
-    return work.suffixBest[SliceIndex(work, k, 0)] + work.fixedLog;
+    return work.chain.best[SliceIndex(k, 0)] + work.fixedLog;
 }
 
 uint32_t LevelCombinations(const LevelSumWork& work, int32_t k) {
-    return work.suffixCount[SliceIndex(work, k, 0)];
+    return work.chainCount[SliceIndex(k, 0)];
 }
 
 }  // namespace engine

@@ -40,8 +40,19 @@ struct SumEntry {
     double logAbundance[MaxIsotopesPerElement + 1];
     // The largest term of c(s) for the s reached so far: the nuclei per isotope, and its log.
     int32_t bestCarrying[MaxIsotopesPerElement + 1];
+    double bestGain[MaxIsotopesPerElement + 1];  // log a_i - log(carrying_i + 1)
     double bestLog;
     uint32_t multisets[MaxIsotopesPerElement];  // C(s + j, j) modulo 2^32, j = 0 ... m - 2
+};
+
+// The sums T_p(r) over the placements of r nuclei on the entries at positions p ... E-1 of an
+// order, with the log of their largest single combination, at SliceIndex(r, p).
+struct SuffixTables {
+    int32_t order[MaxSumEntries];        // the entry at each position
+    int32_t laterNuclei[MaxSumEntries];  // of the positions after each
+    int32_t levels;                      // built for levels 0 ... levels - 1
+    SumSlice slice[MaxSumSlices];
+    double best[MaxSumSlices];
 };
 
 struct LevelSumWork {
@@ -52,15 +63,26 @@ struct LevelSumWork {
     double fixedLog;  // log of the share of the entries with a single isotope
     int32_t fixedMantissaExponent;
     double fixedMantissa;  // that share as mantissa * 2^fixedMantissaExponent
-    // By level r and entry e at r * entryCount + e: the term c_e(r), and the suffix sum
-    // T_e(r) over the placements of r nuclei on entries e ... E-1; with the log of their largest
-    // single combination and their number of combinations modulo 2^32.
+    // By level r and entry e at SliceIndex(r, e): the term c_e(r), with the log of its largest
+    // single combination and its number of combinations modulo 2^32.
     SumSlice term[MaxSumSlices];
-    SumSlice suffix[MaxSumSlices];
     double termBest[MaxSumSlices];
-    double suffixBest[MaxSumSlices];
     uint32_t termCount[MaxSumSlices];
-    uint32_t suffixCount[MaxSumSlices];
+    // The level sums come from the suffixes of the order that makes the products cheapest;
+    // their position 0 is the formula's. The band procedure follows the enumeration, which
+    // needs the suffixes of the table order: they are built when a level first needs them, and
+    // are the chain's own when both orders agree.
+    SuffixTables chain;
+    uint32_t chainCount[MaxSumSlices];  // combinations of the chain's suffixes, modulo 2^32
+    SuffixTables table;
+    bool tableIsChain;
+    int32_t shared;  // positions 0 ... shared of the chain hold the table's suffix sets
+    // A level's products, as a bound of the table order counts them, from which the chain may
+    // leave the table order; tests set 0 so that small formulas take other chains too.
+    double reorderFrom = 1e6;
+    // Two entries of two isotopes with the same offset: their levels follow by a recurrence.
+    bool pair;
+    int32_t pairBest;  // s of the largest combination of the last level by the recurrence
     double coefficient[SumPoolSize];
     int32_t used;    // of coefficient; what lies above it is scratch
     bool outOfRoom;  // the pool could not hold a further level
@@ -70,9 +92,23 @@ struct LevelSumWork {
 void BeginLevelSums(LevelSumWork& work, const FormulaTables& formula);
 // Builds the tables of level `levels`; false when the pool is full.
 bool AddSumLevel(LevelSumWork& work);
+// The table order's suffixes of levels 0 ... levels - 1 at the positions after those the
+// chain shares; false when the pool is full.
+bool BuildTableSuffixes(LevelSumWork& work, int32_t levels);
 
-inline int32_t SliceIndex(const LevelSumWork& work, int32_t level, int32_t entry) {
-    return level * work.entryCount + entry;
+// Each position's levels lie side by side, so that the sums over s read consecutive slices.
+inline int32_t SliceIndex(int32_t level, int32_t position) {
+    return position * MaxSumLevels + level;
+}
+
+// The one mass of level k of a pair, as an offset in mass numbers from level 0's.
+inline int32_t PairOffset(const LevelSumWork& work, int32_t k) {
+    return k * work.entries[0].offset[2] * work.step;
+}
+
+// The tables that hold the table order's suffix at `position`.
+inline const SuffixTables& TableSuffixes(const LevelSumWork& work, int32_t position) {
+    return position <= work.shared ? work.chain : work.table;
 }
 
 // The formula's level sum T_0(k), the log of its largest combination (single-isotope entries

@@ -276,7 +276,7 @@ Verdict WalkPlacement(LevelSumWork& sums, SumPeaks& peaks, RunningPeaks& running
         }
         wheel.head = std::lgamma(entry.nuclei + 1.0) - std::lgamma(entry.nuclei - s + 1.0) +
                      (entry.nuclei - s) * entry.logAbundance[1];
-        const int32_t index = SliceIndex(sums, s, e);
+        const int32_t index = SliceIndex(s, e);
         ++walk.count;
         if (!MultiplySlices(sums, walk.faster[walk.count - 1], sums.term[index],
                             walk.faster[walk.count])) {

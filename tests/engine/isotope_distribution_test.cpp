@@ -147,6 +147,7 @@ TEST(IsotopeLimits, MaxNucleiAreAcceptedOneMoreRefusedWithTheTablesUntouched) {
     std::memset(static_cast<void*>(tables.get()), 0x5a, sizeof(IsotopeTables));
     tables->work.thresholdPercent = 0.001;  // the computation's settings, not its results
     tables->work.enumeratedCombinations = 1500.0;
+    tables->sums.reorderFrom = 1e6;
     std::memcpy(static_cast<void*>(before.get()), tables.get(), sizeof(IsotopeTables));
     ASSERT_TRUE(reading::ReadPlain("C15001").ok());
     const int32_t steps = StepCounter;

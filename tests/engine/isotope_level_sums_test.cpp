@@ -225,6 +225,52 @@ TEST(IsotopeRange, BromineAgainstTheBinomialInLogSpace) {
     }
 }
 
+// In long double: lgamma(1501) in double alone is off by 1e-12 relative.
+long double LongLogBinomial(int32_t n, int32_t j, const IsotopeRow* rows) {
+    return std::lgamma(n + 1.0L) - std::lgamma(j + 1.0L) - std::lgamma(n - j + 1.0L) +
+           j * std::log(static_cast<long double>(rows[1].abundance)) +
+           (n - j) * std::log(static_cast<long double>(rows[0].abundance));
+}
+
+TEST(IsotopeRange, TwoEntriesOfOneOffsetAgainstTheirConvolutionInLogSpace) {
+    // Each level is one mass, the sum over s of two binomials; these levels come from a
+    // recurrence over the levels before them, long after the enumeration's first levels round
+    // to zero.
+    for (const char* formula : {"Cl40Br30", "Cu900Ag700", "Cl1500Br1000"}) {
+        SCOPED_TRACE(formula);
+        const Outcome outcome = isotopes::RunFormula(formula);
+        ASSERT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
+        int32_t n[2];
+        const IsotopeRow* rows[2];
+        int32_t base = 0;
+        for (int e = 0; e < 2; ++e) {
+            n[e] = Formula().TokenTable[e].count;
+            rows[e] = IsotopeTable + Formula().TokenTable[e].firstIsotope;
+            base += n[e] * rows[e][0].massNumber;
+        }
+        const int32_t step = rows[0][1].massNumber - rows[0][0].massNumber;
+        ASSERT_EQ(step, rows[1][1].massNumber - rows[1][0].massNumber);
+        ASSERT_EQ(outcome.progress.back().level + 1, static_cast<int32_t>(outcome.peaks.size()));
+        for (int32_t k = 0; k < static_cast<int32_t>(outcome.peaks.size()); ++k) {
+            long double largest = -INFINITY;
+            std::vector<long double> terms;
+            for (int32_t s = std::max(0, k - n[1]); s <= std::min(k, n[0]); ++s) {
+                terms.push_back(LongLogBinomial(n[0], s, rows[0]) +
+                                LongLogBinomial(n[1], k - s, rows[1]));
+                largest = std::max(largest, terms.back());
+            }
+            long double sum = 0;
+            for (const long double term : terms) {
+                sum += std::exp(term - largest);
+            }
+            const double expected = static_cast<double>(100.0L * std::exp(largest) * sum);
+            EXPECT_EQ(outcome.peaks[k].mass, base + k * step);
+            EXPECT_LE(std::abs(outcome.peaks[k].percent - expected), 1e-12 * expected + 1e-300)
+                << "level " << k << ": " << outcome.peaks[k].percent << " against " << expected;
+        }
+    }
+}
+
 TEST(IsotopeRange, LargeCountsGiveTheirWholeDistribution) {
     // Their first levels round to zero in plain doubles, and did in the enumeration.
     for (const char* formula : {"Cl3000", "Ag1200", "Cu2500", "Br1200", "C5000H9000"}) {
@@ -355,6 +401,39 @@ TEST(IsotopeBand, ThresholdsTunedBetweenTheBoundsGiveTheWalksOutcome) {
                 isotopes::SharedTables().sumPeaks.bandLevels - bandBefore,
                 isotopes::SharedTables().sumPeaks.walkedPlacements - walksBefore,
                 isotopes::SharedTables().sumPeaks.walkedCombinations - singlesBefore);
+}
+
+TEST(IsotopeBand, ChainsOutOfTableOrderGiveTheWalksOutcome) {
+    // The level sums multiply the entries in an order of their own; a level of the band reads
+    // the table order's suffixes, from the chain where it starts with the table's entries and
+    // from tables of their own after that.
+    std::mt19937 random(2718);
+    int32_t reordered = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::string formula = RandomFormula(random, 3, 4);
+        SCOPED_TRACE(formula);
+        ASSERT_TRUE(reading::ReadPlain(formula.c_str()).ok());
+        std::vector<LevelBounds> candidates;
+        for (const LevelBounds& level : BoundsOfEveryLevel()) {
+            if (level.before > 0 && level.after > level.before * (1 + 1e-6)) {
+                candidates.push_back(level);
+            }
+        }
+        if (candidates.empty()) {
+            continue;
+        }
+        const LevelBounds& level =
+            candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
+        Settings settings{ThresholdInTheBand(level, random), 0.0, false, 0.0};
+        SCOPED_TRACE(testing::Message() << "threshold " << settings.thresholdPercent);
+        const int32_t band = isotopes::SharedTables().sumPeaks.bandLevels;
+        ExpectSameAsLiteral(formula.c_str(), settings);
+        const LevelSumWork& sums = isotopes::SharedTables().sums;
+        if (!sums.tableIsChain && isotopes::SharedTables().sumPeaks.bandLevels > band) {
+            ++reordered;
+        }
+    }
+    EXPECT_GT(reordered, 10);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ struct Settings {
     // The literal baseline also sums every combination per mass in long double: one-by-one
     // double sums of 1e6 and more terms lose digits of their own.
     bool exactSums = false;
+    double reorderFrom = 1e6;  // 0: the level sums take a cheaper chain wherever there is one
 };
 
 inline std::unique_ptr<IsotopeTables> NewTables() {
@@ -102,6 +103,9 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     }
     if (tables.work.enumeratedCombinations != settings.enumeratedCombinations) {
         tables.work.enumeratedCombinations = settings.enumeratedCombinations;
+    }
+    if (tables.sums.reorderFrom != settings.reorderFrom) {
+        tables.sums.reorderFrom = settings.reorderFrom;
     }
     baseline::LiteralOptions options;
     options.thresholdPercent = settings.thresholdPercent;
