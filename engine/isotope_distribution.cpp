@@ -59,6 +59,7 @@ struct EnumerationBudget {
     double ways[MaxCountedLevels];
     int32_t counted = 0;
 
+    EnumerationBudget() = default;
     explicit EnumerationBudget(const IsotopeWork& work) {
         double level0 = 0.0;
         int32_t isotopes = 0;
@@ -301,9 +302,9 @@ bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook
     return complete;
 }
 
-IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTables& tables,
-                                      StopHook stopRequested, ProgressHook progress,
-                                      PeakHook peakFinished, PumpHook pump) {
+IsotopeRun RunLevels(const FormulaTables& formula, IsotopeTables& tables, const LevelRunner& runner,
+                     StopHook stopRequested, ProgressHook progress, PeakHook peakFinished,
+                     PumpHook pump) {
     const int32_t nuclei = formula.totalNuclei;
     if (nuclei > MaxNuclei) {
         return {IsotopeOutcome::Refused, false};
@@ -314,27 +315,14 @@ IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTable
     if (stopRequested()) {
         return stopped;
     }
-    enumeration::Start(formula, tables);
-    const IsotopeWork& work = tables.work;
-    SumRun run{formula, tables, tables.sums, tables.sumPeaks, pump};
-    EnumerationBudget budget(work);
-    bool enumerating = budget.Allows(work, 1);
-    if (enumerating) {
-        enumeration::RunLevel0(tables, pump);
-    } else {
-        StartSumsAtLevel0(run);
-        SumLevel(run, 0, work.eligibleNuclei);
-    }
+    runner.start();
+    runner.level(0);
     TakeStep(pump);
     if (stopRequested()) {
         return stopped;
     }
-    if (enumerating) {
-        enumeration::RunLevel1(tables, pump);
-    } else {
-        SumLevel(run, 1, work.eligibleNuclei);
-    }
-    if (work.peaksOverflowed || run.overflowed) {
+    runner.level(1);
+    if (runner.overflowed()) {
         return tooManyPeaks;
     }
     TakeStep(pump);
@@ -344,13 +332,8 @@ IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTable
     int32_t k = 1;
     while (!stopRequested() && k < nuclei) {
         ++k;
-        if (enumerating && !budget.Allows(work, k)) {
-            enumerating = false;
-            StartSums(run, k);
-        }
-        const int level = enumerating ? enumeration::RunLevel(tables, k, pump)
-                                      : SumLevel(run, k, work.eligibleNuclei);
-        if (work.peaksOverflowed || run.overflowed) {
+        const int level = runner.level(k);
+        if (runner.overflowed()) {
             return tooManyPeaks;
         }
         progress(k, nuclei);
@@ -360,14 +343,57 @@ IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTable
         }
     }
     progress(k, nuclei);
-    if (!enumerating) {
-        StoreAsProbabilities(run);
-    }
+    runner.levelsDone();
     if (stopRequested()) {
         return stopped;
     }
     const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished, pump);
     return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
+}
+
+IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTables& tables,
+                                      StopHook stopRequested, ProgressHook progress,
+                                      PeakHook peakFinished, PumpHook pump) {
+    const IsotopeWork& work = tables.work;
+    SumRun run{formula, tables, tables.sums, tables.sumPeaks, pump};
+    EnumerationBudget budget;
+    bool enumerating = true;
+    // The first levels are enumerated while the budget allows; the sums take over from there.
+    const auto start = [&] {
+        enumeration::Start(formula, tables);
+        budget = EnumerationBudget(work);
+        enumerating = budget.Allows(work, 1);
+        if (!enumerating) {
+            StartSumsAtLevel0(run);
+        }
+    };
+    const auto level = [&](int32_t k) {
+        if (enumerating && k >= 2 && !budget.Allows(work, k)) {
+            enumerating = false;
+            StartSums(run, k);
+        }
+        if (!enumerating) {
+            return SumLevel(run, k, work.eligibleNuclei);
+        }
+        switch (k) {
+            case 0:
+                enumeration::RunLevel0(tables, pump);
+                return 1;
+            case 1:
+                enumeration::RunLevel1(tables, pump);
+                return 1;
+            default:
+                return enumeration::RunLevel(tables, k, pump);
+        }
+    };
+    const auto overflowed = [&] { return work.peaksOverflowed || run.overflowed; };
+    const auto levelsDone = [&] {
+        if (!enumerating) {
+            StoreAsProbabilities(run);
+        }
+    };
+    return RunLevels(formula, tables, {start, level, overflowed, levelsDone}, stopRequested,
+                     progress, peakFinished, pump);
 }
 
 }  // namespace engine

@@ -506,49 +506,23 @@ IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
                                                    IsotopeTables& tables, StopHook stopRequested,
                                                    ProgressHook progress, PeakHook peakFinished,
                                                    PumpHook pump) {
-    const int32_t nuclei = formula.totalNuclei;
-    if (nuclei > MaxNuclei) {
-        return {IsotopeOutcome::Refused, false};
-    }
-    constexpr IsotopeRun stopped{IsotopeOutcome::Stopped, false};
-    constexpr IsotopeRun tooManyPeaks{IsotopeOutcome::TooManyPeaks, false};
-    TakeStep(pump);
-    if (stopRequested()) {
-        return stopped;
-    }
-    StartComputation(formula, tables);
-    RunLevel0(tables, pump);
-    TakeStep(pump);
-    if (stopRequested()) {
-        return stopped;
-    }
-    RunLevel1(tables, pump);
-    if (tables.work.peaksOverflowed) {
-        return tooManyPeaks;
-    }
-    TakeStep(pump);
-    if (stopRequested()) {
-        return stopped;
-    }
-    int32_t k = 1;
-    while (!stopRequested() && k < nuclei) {
-        ++k;
-        const int level = RunLevel(tables, k, pump);
-        if (tables.work.peaksOverflowed) {
-            return tooManyPeaks;
+    const auto start = [&] { StartComputation(formula, tables); };
+    const auto level = [&](int32_t k) {
+        switch (k) {
+            case 0:
+                RunLevel0(tables, pump);
+                return 1;
+            case 1:
+                RunLevel1(tables, pump);
+                return 1;
+            default:
+                return RunLevel(tables, k, pump);
         }
-        progress(k, nuclei);
-        TakeStep(pump);
-        if (level != 1) {
-            break;
-        }
-    }
-    progress(k, nuclei);
-    if (stopRequested()) {
-        return stopped;
-    }
-    const bool complete = FinishIsotopeResult(tables, stopRequested, peakFinished, pump);
-    return {complete ? IsotopeOutcome::Finished : IsotopeOutcome::Stopped, true};
+    };
+    const auto overflowed = [&] { return tables.work.peaksOverflowed; };
+    const auto levelsDone = [] {};
+    return RunLevels(formula, tables, {start, level, overflowed, levelsDone}, stopRequested,
+                     progress, peakFinished, pump);
 }
 
 }  // namespace engine
