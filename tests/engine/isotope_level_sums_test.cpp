@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -350,6 +351,25 @@ std::vector<LevelBounds> BoundsOfEveryLevel() {
     return bounds;
 }
 
+// Whether the level's bounds leave room between them, where a threshold can be tuned.
+bool HasABand(const LevelBounds& level) {
+    return level.before > 0 && level.after > level.before * (1 + 1e-6);
+}
+
+// One level with a band of the formula read last, chosen at random; none if it has none.
+std::optional<LevelBounds> RandomLevelWithABand(std::mt19937& random) {
+    std::vector<LevelBounds> candidates;
+    for (const LevelBounds& level : BoundsOfEveryLevel()) {
+        if (HasABand(level)) {
+            candidates.push_back(level);
+        }
+    }
+    if (candidates.empty()) {
+        return std::nullopt;
+    }
+    return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
+}
+
 // A threshold (in percent) that puts level `level` between its bounds: log-uniform inside,
 // or close to one end.
 double ThresholdInTheBand(const LevelBounds& level, std::mt19937& random) {
@@ -376,19 +396,12 @@ TEST(IsotopeBand, ThresholdsTunedBetweenTheBoundsGiveTheWalksOutcome) {
         const std::string formula = RandomFormula(random, 3, 4);
         SCOPED_TRACE(formula);
         ASSERT_TRUE(reading::ReadPlain(formula.c_str()).ok());
-        std::vector<LevelBounds> candidates;
-        for (const LevelBounds& level : BoundsOfEveryLevel()) {
-            if (level.before > 0 && level.after > level.before * (1 + 1e-6)) {
-                candidates.push_back(level);
-            }
-        }
-        if (candidates.empty()) {
+        const std::optional<LevelBounds> level = RandomLevelWithABand(random);
+        if (!level) {
             continue;
         }
-        const LevelBounds& level =
-            candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
-        const double threshold = ThresholdInTheBand(level, random);
-        SCOPED_TRACE(testing::Message() << "level " << level.k << " threshold " << threshold);
+        const double threshold = ThresholdInTheBand(*level, random);
+        SCOPED_TRACE(testing::Message() << "level " << level->k << " threshold " << threshold);
         ExpectSameAsLiteral(formula.c_str(), Settings{threshold, 0.0, false});
         ++tuned;
     }
@@ -413,18 +426,11 @@ TEST(IsotopeBand, ChainsOutOfTableOrderGiveTheWalksOutcome) {
         const std::string formula = RandomFormula(random, 3, 4);
         SCOPED_TRACE(formula);
         ASSERT_TRUE(reading::ReadPlain(formula.c_str()).ok());
-        std::vector<LevelBounds> candidates;
-        for (const LevelBounds& level : BoundsOfEveryLevel()) {
-            if (level.before > 0 && level.after > level.before * (1 + 1e-6)) {
-                candidates.push_back(level);
-            }
-        }
-        if (candidates.empty()) {
+        const std::optional<LevelBounds> level = RandomLevelWithABand(random);
+        if (!level) {
             continue;
         }
-        const LevelBounds& level =
-            candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(random)];
-        Settings settings{ThresholdInTheBand(level, random), 0.0, false, 0.0};
+        Settings settings{ThresholdInTheBand(*level, random), 0.0, false, 0.0};
         SCOPED_TRACE(testing::Message() << "threshold " << settings.thresholdPercent);
         const int32_t band = isotopes::SharedTables().sumPeaks.bandLevels;
         ExpectSameAsLiteral(formula.c_str(), settings);
@@ -478,9 +484,7 @@ TEST(IsotopeBand, StopDuringAWalkLetsTheLevelFinish) {
         SCOPED_TRACE(formula);
         ASSERT_TRUE(reading::ReadPlain(formula.c_str()).ok());
         const std::vector<LevelBounds> bounds = BoundsOfEveryLevel();
-        const auto level = std::find_if(bounds.begin(), bounds.end(), [](const LevelBounds& b) {
-            return b.before > 0 && b.after > b.before * (1 + 1e-6);
-        });
+        const auto level = std::find_if(bounds.begin(), bounds.end(), HasABand);
         if (level == bounds.end()) {
             continue;
         }
