@@ -32,22 +32,6 @@ void EnsureLogs(IsotopeWork& work, int32_t upTo) {
     }
 }
 
-// The logarithms of the abundances, by IsotopeTable row, computed once. An abundance of 0
-// takes a finite stand-in for log 0, so that 0 nuclei carrying it contribute 0 rather than a
-// non-number; exp of the sum is 0 all the same.
-const double* LogAbundances() {
-    static const struct Logs {
-        double row[IsotopeCount];
-        Logs() {
-            for (int32_t r = 0; r < IsotopeCount; ++r) {
-                const double a = IsotopeTable[r].abundance;
-                row[r] = a > 0.0 ? std::log(a) : -1e300;
-            }
-        }
-    } logs;
-    return logs.row;
-}
-
 void ReadEntries(IsotopeWork& work, const FormulaTables& formula) {
     const double* logAbundance = LogAbundances();
     work.totalNuclei = formula.totalNuclei;
@@ -70,7 +54,10 @@ void ReadEntries(IsotopeWork& work, const FormulaTables& formula) {
         for (int32_t i = 1; i <= entry.isotopes; ++i) {
             const IsotopeRow& row = IsotopeTable[token.firstIsotope + i - 1];
             entry.massNumber[i] = row.massNumber;
-            entry.logAbundance[i] = logAbundance[token.firstIsotope + i - 1];
+            // An abundance of 0 takes a finite stand-in for log 0, so that 0 nuclei carrying it
+            // contribute 0 rather than a non-number; exp of the sum is 0 all the same.
+            entry.logAbundance[i] =
+                row.abundance > 0.0 ? logAbundance[token.firstIsotope + i - 1] : -1e300;
         }
         for (int32_t i = 1; i < entry.isotopes; ++i) {
             const double from = IsotopeTable[token.firstIsotope + i - 1].abundance;

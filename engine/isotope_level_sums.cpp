@@ -38,6 +38,7 @@ void ReadSumEntries(LevelSumWork& work, const FormulaTables& formula) {
     work.fixedMantissa = 1.0;
     work.fixedMantissaExponent = 0;
     int32_t step = 0;
+    const double* logAbundance = LogAbundances();
     for (const FormulaToken& token : formula.TokenTable) {
         if (token.symbolIndex < 0) {
             break;
@@ -47,7 +48,7 @@ void ReadSumEntries(LevelSumWork& work, const FormulaTables& formula) {
         }
         const IsotopeRow* rows = IsotopeTable + token.firstIsotope;
         if (token.isotopeCount == 1) {
-            work.fixedLog += token.count * std::log(rows[0].abundance);
+            work.fixedLog += token.count * logAbundance[token.firstIsotope];
             double mantissa = 1.0;
             int32_t exponent = 0;
             ScaledPower(rows[0].abundance, token.count, mantissa, exponent);
@@ -63,7 +64,7 @@ void ReadSumEntries(LevelSumWork& work, const FormulaTables& formula) {
             entry.offset[i] = rows[i - 1].massNumber - rows[0].massNumber;
             entry.abundance[i] = rows[i - 1].abundance;
             entry.logAbundance[i] =
-                rows[i - 1].abundance > 0.0 ? std::log(rows[i - 1].abundance) : NoCombination;
+                logAbundance[token.firstIsotope + i - 1];  // NoCombination for 0
             step = std::gcd(step, entry.offset[i]);
         }
     }

@@ -1,6 +1,9 @@
 // The stable isotopes of the elements, one run of rows per element in element order.
 #include "engine/isotope_table.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 const IsotopeRow IsotopeTable[IsotopeCount] = {
@@ -375,5 +378,18 @@ const IsotopeRow IsotopeTable[IsotopeCount] = {
     {235, 0.0072},
     {234, 5.5e-05},
 };
+
+const double* LogAbundances() {
+    static const struct Logs {
+        double row[IsotopeCount];
+        Logs() {
+            for (int r = 0; r < IsotopeCount; ++r) {
+                const double a = IsotopeTable[r].abundance;
+                row[r] = a > 0.0 ? std::log(a) : -std::numeric_limits<double>::infinity();
+            }
+        }
+    } logs;
+    return logs.row;
+}
 
 }  // namespace engine

@@ -15,4 +15,8 @@ inline constexpr int IsotopeCount = 287;
 
 extern const IsotopeRow IsotopeTable[IsotopeCount];
 
+// The natural logarithms of the abundances, by row, computed once; -infinity for an abundance
+// of 0.
+const double* LogAbundances();
+
 }  // namespace engine
