@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/frame_window_impl.h"
 #include "platform/qt_text.h"
 
@@ -92,6 +96,24 @@ class DottedFocusStyle : public QProxyStyle {
         painter->restore();
     }
 };
+
+// Some of the toolkit's drawing leaves the upper halves of the vector registers in use, and
+// until they are cleared every SSE instruction pays for merging them: the isotope levels ran
+// three to four times slower between pumps in the window than in valdron-calc. Clearing them
+// after each pump gives the computation the speed it has anywhere else.
+#if defined(__x86_64__)
+[[gnu::target("avx")]] void ZeroUpperHalves() {
+    _mm256_zeroupper();
+}
+#endif
+
+void ClearUpperVectorState() {
+#if defined(__x86_64__)
+    static const bool haveAvx = __builtin_cpu_supports("avx");
+    if (haveAvx)
+        ZeroUpperHalves();
+#endif
+}
 
 }  // namespace
 
@@ -177,6 +199,7 @@ void Application::PumpMessages() {
     m_impl->shortcuts->setEnabled(false);
     ++m_impl->pumpDepth;
     QApplication::processEvents(QEventLoop::AllEvents);
+    ClearUpperVectorState();
     --m_impl->pumpDepth;
     m_impl->shortcuts->setEnabled(m_impl->pumpDepth == 0);
 }
