@@ -8,12 +8,8 @@ set -u
 bin=$1
 runs=${2:-5}
 export DISPLAY=${EXIT_TIME_DISPLAY:-:97}
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display
 dir=$(mktemp -d)
 for i in $(seq "$runs"); do
   rm -f "$dir/valdron.INI"
@@ -32,4 +28,4 @@ for i in $(seq "$runs"); do
     "process ended $(echo "$t2 - $t1" | bc) s after the window"
 done
 rm -rf "$dir"
-kill "$wm" "$xvfb"
+stop_virtual_display

@@ -8,12 +8,8 @@ set -u
 bin=$1
 shift
 export DISPLAY=${WINDOW_TIME_DISPLAY:-:96}
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-sleep 1
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+. "$(dirname "$0")/virtual_display.sh"
+start_virtual_display
 dir=$(mktemp -d)
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 for formula in "$@"; do
@@ -47,4 +43,4 @@ for formula in "$@"; do
   wait "$app" 2>/dev/null
 done
 rm -rf "$dir"
-kill "$wm" "$xvfb"
+stop_virtual_display
