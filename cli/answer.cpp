@@ -30,15 +30,15 @@ bool Isotopes(const Answer& answer) {
     return answer.mode == engine::CalcMode::IsotopeDistribution;
 }
 
-// Appends to a string through a pointer: an answer is many small pieces, and the string's own
-// append costs a call for each. Room is made a block at a time, and what is left of it is cut
-// off when the answer is complete.
+// Appends to the buffer through a pointer: an answer is many small pieces, and a call for each
+// would cost more than the piece. What was written is handed back when the answer is complete.
 class Appender {
   public:
-    explicit Appender(std::string& out) : m_out(out), m_at(out.data() + out.size()), m_end(m_at) {}
+    explicit Appender(OutputBuffer& out)
+        : m_out(out), m_at(out.Room(0)), m_end(m_at == nullptr ? m_at : out.Limit()) {}
     Appender(const Appender&) = delete;
     Appender& operator=(const Appender&) = delete;
-    ~Appender() { m_out.resize(static_cast<std::size_t>(m_at - m_out.data())); }
+    ~Appender() { m_out.Advance(m_at); }
 
     Appender& operator+=(std::string_view text) {
         std::memcpy(Room(text.size()), text.data(), text.size());
@@ -59,11 +59,11 @@ class Appender {
     }
     void Advance(char* end) { m_at = end; }
 
-    std::size_t Size() const { return static_cast<std::size_t>(m_at - m_out.data()); }
+    std::size_t Size() const { return static_cast<std::size_t>(m_at - m_out.View().data()); }
     // Appends again the `size` bytes appended from `start` on.
     void Repeat(std::size_t start, std::size_t size) {
         char* at = Room(size);  // first: it may move the bytes
-        std::memcpy(at, m_out.data() + start, size);
+        std::memcpy(at, m_out.View().data() + start, size);
         m_at = at + size;
     }
 
@@ -72,13 +72,14 @@ class Appender {
 
     // Rare, and kept out of line so that the appends stay small enough to inline.
     [[gnu::noinline]] void Grow(std::size_t size) {
-        const auto used = static_cast<std::size_t>(m_at - m_out.data());
-        m_out.resize(used + std::max(size, Block));
-        m_at = m_out.data() + used;
-        m_end = m_out.data() + m_out.size();
+        if (m_at != nullptr) {
+            m_out.Advance(m_at);
+        }
+        m_at = m_out.Room(std::max(size, Block));
+        m_end = m_out.Limit();
     }
 
-    std::string& m_out;
+    OutputBuffer& m_out;
     char* m_at;
     char* m_end;
 };
@@ -199,20 +200,26 @@ std::string CountsText(const engine::HillCounts& counts) {
 
 // ---- text ----
 
-void AppendText(std::string& out, const Answer& answer) {
+void AppendText(OutputBuffer& out, const Answer& answer) {
     if (answer.outcome != AnswerOutcome::Done) {
         return;
     }
     const engine::FormulaReading& reading = *answer.reading;
-    engine::AppendResultsText(
-        out, reading.resultFormula, answer.mode,
-        engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber),
-        answer.rowTexts, "\n");
+    const std::string massText =
+        engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber);
+    const engine::ResultsTextParts parts{reading.resultFormula, answer.mode, massText,
+                                         answer.rowTexts, "\n"};
+    out.Advance(engine::WriteResultsText(out.Room(engine::ResultsTextSize(parts)), parts));
     if (answer.explain) {
         const engine::HillCounts counts = engine::CollectHillCounts(*answer.formula);
-        out.append("Read as: ").append(reading.readText).append("\n");
-        out.append("Element counts: ").append(CountsText(counts)).append("\n");
-        out.append("Hill formula: ").append(engine::HillFormula(counts)).append("\n");
+        Appender text(out);
+        text += "Read as: ";
+        text += reading.readText;
+        text += "\nElement counts: ";
+        text += CountsText(counts);
+        text += "\nHill formula: ";
+        text += engine::HillFormula(counts);
+        text += '\n';
     }
 }
 
@@ -285,15 +292,16 @@ void AppendTsvExplained(Appender& out, const Answer& answer) {
     out += engine::HillFormula(engine::CollectHillCounts(*answer.formula));
 }
 
-void AppendTsv(std::string& out, const Answer& answer) {
+void AppendTsv(OutputBuffer& out, const Answer& answer) {
     // The fields that every row repeats are written once with the first row and copied from
     // there; the buffer of --explain's fields serves the whole batch.
-    thread_local std::string explained;
-    explained.clear();
+    thread_local OutputBuffer explainedBuffer;
+    explainedBuffer.Clear();
     if (answer.explain) {
-        Appender explainedOut(explained);
+        Appender explainedOut(explainedBuffer);
         AppendTsvExplained(explainedOut, answer);
     }
+    const std::string_view explained = explainedBuffer.View();
     Appender text(out);
     const std::size_t commonStart = text.Size();
     AppendTsvCommon(text, answer);
@@ -440,7 +448,7 @@ void AppendJsonExplain(Appender& out, const engine::FormulaReading& reading,
     out += ']';
 }
 
-void AppendJson(std::string& text, const Answer& answer) {
+void AppendJson(OutputBuffer& text, const Answer& answer) {
     Appender out(text);
     out += "{\"input\":";
     AppendJsonString(out, answer.input);
@@ -471,7 +479,8 @@ void AppendJson(std::string& text, const Answer& answer) {
 
 }  // namespace
 
-void AppendTsvHeader(std::string& out, engine::CalcMode mode, bool explain) {
+void AppendTsvHeader(OutputBuffer& buffer, engine::CalcMode mode, bool explain) {
+    Appender out(buffer);
     out +=
         "formula\toutcome\tmessage\tposition\tresult_formula\tmol_mass\tmol_mass_text\tmass_number";
     out += mode == engine::CalcMode::IsotopeDistribution ? "\tpeak_mass_number\tintensity"
@@ -483,7 +492,7 @@ void AppendTsvHeader(std::string& out, engine::CalcMode mode, bool explain) {
     out += '\n';
 }
 
-void AppendAnswer(std::string& out, Format format, const Answer& answer) {
+void AppendAnswer(OutputBuffer& out, Format format, const Answer& answer) {
     switch (format) {
         case Format::Text:
             AppendText(out, answer);

@@ -278,19 +278,19 @@ std::optional<std::string> Unreadable(const std::string& path, std::string_view 
 // Standard output through one buffer; a failed write is said once and ends the batch.
 class Output {
   public:
-    std::string& Buffer() { return m_buffer; }
+    cli::OutputBuffer& Buffer() { return m_buffer; }
     bool Failed() const { return m_failed; }
 
     void FlushIfFull() {
-        if (m_buffer.size() >= OutputBlock) {
+        if (m_buffer.Size() >= OutputBlock) {
             Flush();
         }
     }
     void Flush() {
         std::size_t written = 0;
-        while (!m_failed && written < m_buffer.size()) {
-            const ssize_t n =
-                write(STDOUT_FILENO, m_buffer.data() + written, m_buffer.size() - written);
+        const std::string_view bytes = m_buffer.View();
+        while (!m_failed && written < bytes.size()) {
+            const ssize_t n = write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -300,7 +300,7 @@ class Output {
             }
             written += n > 0 ? static_cast<std::size_t>(n) : 0;
         }
-        m_buffer.clear();
+        m_buffer.Clear();
     }
     // Messages go out at once, after the results before them.
     void Error(std::string_view text) {
@@ -328,7 +328,7 @@ class Output {
     }
 
   private:
-    std::string m_buffer;
+    cli::OutputBuffer m_buffer;
     bool m_failed = false;
 };
 
