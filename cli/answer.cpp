@@ -87,6 +87,7 @@ class Appender {
 // One result row with the full-precision numbers beside the texts the list shows.
 struct Row {
     std::int32_t symbolIndex = 0;  // mass percent
+    std::int32_t hillKey = 0;      // mass percent: its place in Hill order
     std::string_view symbol = {};  // mass percent
     std::int32_t number = 0;       // the element's count, or the peak's mass number
     std::int32_t intensity = 0;
@@ -133,11 +134,13 @@ void ElementRows(const Answer& answer, std::vector<Row>& rows) {
                         .percent = listed.percent,
                         .percentText = LastField(listed.text)});
     }
+    // Whether carbon is there is known only now.
+    for (Row& row : rows) {
+        row.hillKey = engine::HillKey(row.symbolIndex, carbon);
+    }
     // An insertion sort: a formula has few elements, each once.
     for (std::size_t i = 1; i < rows.size(); ++i) {
-        for (std::size_t j = i;
-             j > 0 && engine::HillBefore(rows[j].symbolIndex, rows[j - 1].symbolIndex, carbon);
-             --j) {
+        for (std::size_t j = i; j > 0 && rows[j].hillKey < rows[j - 1].hillKey; --j) {
             std::swap(rows[j - 1], rows[j]);
         }
     }
@@ -339,8 +342,21 @@ void AppendTsv(OutputBuffer& out, const Answer& answer) {
 
 // ---- json ----
 
+// Which bytes a JSON string cannot hold as they are: control characters, the quote and the
+// backslash, and the bytes of UTF-8 sequences, which are checked. A table, for the inputs of
+// a batch are scanned byte by byte.
+struct JsonEscapeTable {
+    bool needed[256] = {};
+    constexpr JsonEscapeTable() {
+        for (int byte = 0; byte < 256; ++byte) {
+            needed[byte] = byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
+        }
+    }
+};
+constexpr JsonEscapeTable JsonEscapes{};
+
 bool NeedsJsonEscape(unsigned char byte) {
-    return byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
+    return JsonEscapes.needed[byte];
 }
 
 void AppendJsonString(Appender& out, std::string_view utf8) {
