@@ -474,7 +474,7 @@ class Calculator {
             return;
         }
         m_rows.clear();
-        m_rowText.clear();
+        m_rowText.Clear();
         const engine::ResultListing listing = engine::ListResults(
             answer.mode, reading.molarMass, *m_formula, *m_tables, [] { return false; },
             [](int32_t, int32_t) {}, [&](const engine::ResultRow& row) { Keep(row); }, [] {});
@@ -504,14 +504,14 @@ class Calculator {
     // copies no longer move.
     void Keep(const engine::ResultRow& row) {
         m_rows.push_back(row);
-        m_rowText.append(row.text.data(), row.text.size() + 1);
+        m_rowText.Append({row.text.data(), row.text.size() + 1});
     }
 
     void KeptInListOrder() {
-        std::size_t start = 0;
+        const char* text = m_rowText.View().data();
         for (engine::ResultRow& row : m_rows) {
-            row.text = std::string_view(m_rowText.data() + start, row.text.size());
-            start += row.text.size() + 1;
+            row.text = std::string_view(text, row.text.size());
+            text += row.text.size() + 1;
         }
         SortAsTheListShows(m_rows);
         m_rowTexts.clear();
@@ -555,7 +555,7 @@ class Calculator {
     // The rows of the formula being answered: the engine's rows, the copies of their texts, and
     // the texts in the list's order.
     std::vector<engine::ResultRow> m_rows;
-    std::string m_rowText;
+    cli::OutputBuffer m_rowText;
     std::vector<std::string_view> m_rowTexts;
     bool m_refused = false;
     bool m_lastListed = false;

@@ -1,6 +1,7 @@
-// The bytes of answers on their way to standard output. Answers are written straight into its
-// room, which is made without being filled first: a string's resize fills every byte it adds,
-// and a batch makes room for every answer.
+// The bytes of answers on their way to standard output, or of any text a batch rebuilds for
+// every formula. Answers are written straight into its room, which is made without being
+// filled first: a string's resize fills every byte it adds, and a batch makes room for every
+// answer.
 #pragma once
 
 #include <algorithm>

@@ -10,18 +10,31 @@ namespace {
 
 constexpr std::string_view FormulaLabel = "Formula: ";
 
-std::string_view MassLabel(CalcMode mode) {
+// Each mode's label has the same length, and so has each heading: copies of a size known here
+// are a few moves rather than a call.
+constexpr std::size_t MassLabelSize = 10;
+constexpr std::size_t HeadingSize = 21;
+
+const char* MassLabel(CalcMode mode) {
     return mode == CalcMode::IsotopeDistribution ? "Mass No.: " : "Mol Mass: ";
 }
 
-// Both headings are 21 characters long.
-std::string_view Heading(CalcMode mode) {
+const char* Heading(CalcMode mode) {
     return mode == CalcMode::IsotopeDistribution ? "Isotope Distribution:" : "Mass Percent:        ";
 }
 
 char* Put(char* at, std::string_view text) {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
+}
+
+// A line end, most often of one byte.
+char* PutLineEnd(char* at, std::string_view lineEnd) {
+    if (lineEnd.size() == 1) {
+        *at = lineEnd[0];
+        return at + 1;
+    }
+    return Put(at, lineEnd);
 }
 
 // Eight bytes with each '|' turned into a blank, all at once: a lane that equals '|' is the one
@@ -61,9 +74,8 @@ char* PutRow(char* at, std::string_view row) {
 }  // namespace
 
 std::size_t ResultsTextSize(const ResultsTextParts& parts) {
-    std::size_t size = FormulaLabel.size() + parts.resultFormula.size() +
-                       MassLabel(parts.mode).size() + parts.massText.size() +
-                       Heading(parts.mode).size() + 3 * parts.lineEnd.size();
+    std::size_t size = FormulaLabel.size() + parts.resultFormula.size() + MassLabelSize +
+                       parts.massText.size() + HeadingSize + 3 * parts.lineEnd.size();
     for (const std::string_view row : parts.rows) {
         size += row.size() + parts.lineEnd.size();
     }
@@ -71,11 +83,13 @@ std::size_t ResultsTextSize(const ResultsTextParts& parts) {
 }
 
 char* WriteResultsText(char* at, const ResultsTextParts& parts) {
-    at = Put(Put(Put(at, FormulaLabel), parts.resultFormula), parts.lineEnd);
-    at = Put(Put(Put(at, MassLabel(parts.mode)), parts.massText), parts.lineEnd);
-    at = Put(Put(at, Heading(parts.mode)), parts.lineEnd);
+    at = PutLineEnd(Put(Put(at, FormulaLabel), parts.resultFormula), parts.lineEnd);
+    std::memcpy(at, MassLabel(parts.mode), MassLabelSize);
+    at = PutLineEnd(Put(at + MassLabelSize, parts.massText), parts.lineEnd);
+    std::memcpy(at, Heading(parts.mode), HeadingSize);
+    at = PutLineEnd(at + HeadingSize, parts.lineEnd);
     for (const std::string_view row : parts.rows) {
-        at = Put(PutRow(at, row), parts.lineEnd);
+        at = PutLineEnd(PutRow(at, row), parts.lineEnd);
     }
     return at;
 }
