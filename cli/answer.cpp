@@ -34,8 +34,7 @@ bool Isotopes(const Answer& answer) {
 // would cost more than the piece. What was written is handed back when the answer is complete.
 class Appender {
   public:
-    explicit Appender(OutputBuffer& out)
-        : m_out(out), m_at(out.Room(0)), m_end(m_at == nullptr ? m_at : out.Limit()) {}
+    explicit Appender(OutputBuffer& out) : m_out(out), m_at(out.Room(0)), m_end(out.Limit()) {}
     Appender(const Appender&) = delete;
     Appender& operator=(const Appender&) = delete;
     ~Appender() { m_out.Advance(m_at); }
@@ -72,9 +71,7 @@ class Appender {
 
     // Rare, and kept out of line so that the appends stay small enough to inline.
     [[gnu::noinline]] void Grow(std::size_t size) {
-        if (m_at != nullptr) {
-            m_out.Advance(m_at);
-        }
+        m_out.Advance(m_at);
         m_at = m_out.Room(std::max(size, Block));
         m_end = m_out.Limit();
     }

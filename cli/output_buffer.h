@@ -14,6 +14,9 @@ namespace cli {
 
 class OutputBuffer {
   public:
+    // Some room from the start, so that the bytes are never a null pointer, not even when empty.
+    OutputBuffer() { Grow(MinimumCapacity); }
+
     std::string_view View() const { return {m_bytes.get(), m_size}; }
     std::size_t Size() const { return m_size; }
     void Clear() { m_size = 0; }
