@@ -356,9 +356,10 @@ bool NeedsJsonEscape(unsigned char byte) {
     return JsonEscapes.needed[byte];
 }
 
-void AppendJsonString(Appender& out, std::string_view utf8) {
+// The text of a JSON string, without its quotes: in an answer they go with the names and
+// punctuation beside them, so that an answer is fewer pieces.
+void AppendJsonText(Appender& out, std::string_view utf8) {
     static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
     for (std::size_t at = 0; at < utf8.size();) {
         // Plain characters go in runs; formulas are mostly nothing else.
         std::size_t end = at;
@@ -388,57 +389,42 @@ void AppendJsonString(Appender& out, std::string_view utf8) {
         }
         ++at;
     }
-    out += '"';
 }
 
-// Symbols, numbers and percents that the program wrote itself: ASCII with nothing to escape.
-void AppendJsonPlain(Appender& out, std::string_view text) {
-    out += '"';
-    out += text;
-    out += '"';
-}
-
-bool NeedsNoJsonEscape(std::string_view text) {
-    return std::none_of(text.begin(), text.end(),
-                        [](char c) { return NeedsJsonEscape(static_cast<unsigned char>(c)); });
-}
-
-void AppendJsonLatin1(Appender& out, std::string_view latin1) {
-    if (NeedsNoJsonEscape(latin1)) {
-        AppendJsonPlain(out, latin1);
-        return;
-    }
+// The same for 8-bit text of the engine's Latin-1 set.
+void AppendJsonLatin1Text(Appender& out, std::string_view latin1) {
     if (std::all_of(latin1.begin(), latin1.end(), [](char c) { return c >= 0; })) {
-        AppendJsonString(out, latin1);  // ASCII is UTF-8 already
+        AppendJsonText(out, latin1);  // ASCII is UTF-8 already
         return;
     }
     std::string utf8;
     AppendUtf8(utf8, latin1);
-    AppendJsonString(out, utf8);
+    AppendJsonText(out, utf8);
 }
 
+// Symbols, numbers and percents that the program wrote itself are ASCII with nothing to
+// escape, and go in as they are.
 void AppendJsonRows(Appender& out, const Answer& answer) {
     out += ",\"rows\":[";
     bool first = true;
     for (const Row& row : StructuredRows(answer)) {
-        out += first ? "{" : ",{";
-        first = false;
         if (Isotopes(answer)) {
-            out += "\"mass_number\":";
+            out += first ? "{\"mass_number\":" : ",{\"mass_number\":";
             AppendNumber(out, std::int64_t{row.number});
             out += ",\"intensity\":";
             AppendNumber(out, std::int64_t{row.intensity});
         } else {
-            out += "\"symbol\":";
-            AppendJsonPlain(out, row.symbol);
-            out += ",\"count\":";
+            out += first ? "{\"symbol\":\"" : ",{\"symbol\":\"";
+            out += row.symbol;
+            out += "\",\"count\":";
             AppendNumber(out, std::int64_t{row.number});
         }
+        first = false;
         out += ",\"percent\":";
         AppendNumber(out, row.percent);
-        out += ",\"percent_text\":";
-        AppendJsonPlain(out, row.percentText);
-        out += '}';
+        out += ",\"percent_text\":\"";
+        out += row.percentText;
+        out += "\"}";
     }
     out += ']';
 }
@@ -446,15 +432,15 @@ void AppendJsonRows(Appender& out, const Answer& answer) {
 void AppendJsonExplain(Appender& out, const engine::FormulaReading& reading,
                        const engine::FormulaTables& formula) {
     const engine::HillCounts counts = engine::CollectHillCounts(formula);
-    out += ",\"read_as\":";
-    AppendJsonLatin1(out, reading.readText);
-    out += ",\"hill_formula\":";
-    AppendJsonPlain(out, engine::HillFormula(counts));
-    out += ",\"counts\":[";
+    out += ",\"read_as\":\"";
+    AppendJsonLatin1Text(out, reading.readText);
+    out += "\",\"hill_formula\":\"";
+    out += engine::HillFormula(counts);
+    out += "\",\"counts\":[";
     for (int i = 0; i < counts.size; ++i) {
-        out += i == 0 ? "{\"symbol\":" : ",{\"symbol\":";
-        AppendJsonPlain(out, engine::ElementTable[counts.elements[i].symbolIndex].symbol);
-        out += ",\"count\":";
+        out += i == 0 ? "{\"symbol\":\"" : ",{\"symbol\":\"";
+        out += engine::ElementTable[counts.elements[i].symbolIndex].symbol;
+        out += "\",\"count\":";
         AppendNumber(out, std::int64_t{counts.elements[i].count});
         out += '}';
     }
@@ -463,24 +449,25 @@ void AppendJsonExplain(Appender& out, const engine::FormulaReading& reading,
 
 void AppendJson(OutputBuffer& text, const Answer& answer) {
     Appender out(text);
-    out += "{\"input\":";
-    AppendJsonString(out, answer.input);
-    out += ",\"outcome\":\"";
+    out += "{\"input\":\"";
+    AppendJsonText(out, answer.input);
+    out += "\",\"outcome\":\"";
     out += OutcomeName(answer.outcome);
-    out += "\",\"message\":";
-    AppendJsonString(out, answer.message);
+    out += "\",\"message\":\"";
+    AppendJsonText(out, answer.message);
+    out += '"';
     if (answer.position >= 0) {
         out += ",\"position\":";
         AppendNumber(out, std::int64_t{answer.position});
     }
     if (const engine::FormulaReading* reading = answer.reading) {
-        out += ",\"result_formula\":";
-        AppendJsonLatin1(out, reading->resultFormula);
-        out += ",\"mol_mass\":";
+        out += ",\"result_formula\":\"";
+        AppendJsonLatin1Text(out, reading->resultFormula);
+        out += "\",\"mol_mass\":";
         AppendNumber(out, reading->molarMass);
-        out += ",\"mol_mass_text\":";
-        AppendJsonPlain(out, MolMassText(answer));
-        out += ",\"mass_number\":";
+        out += ",\"mol_mass_text\":\"";
+        out += MolMassText(answer);
+        out += "\",\"mass_number\":";
         AppendNumber(out, std::int64_t{reading->massNumber});
         AppendJsonRows(out, answer);
         if (answer.explain) {

@@ -284,22 +284,14 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
     return {ListOutcome::PeakLimit, run.finished};
 }
 
-// "%ld", or "%.2lf" or "%.6lf", as a row would hold it: a batch writes one for every formula,
-// so the digits go straight into the text rather than through a row.
 std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber) {
-    char digits[RowSize];
-    char* end = digits;
+    RowText text;  // "%ld", or "%.2lf" or "%.6lf"
     if (mode == CalcMode::IsotopeDistribution) {
-        end = std::to_chars(digits, digits + RowSize, massNumber).ptr;
-    } else if (end = FixedNearlyAlways(digits, molarMass, exact ? 6 : 2); end == digits) {
-        const auto result = std::to_chars(digits, digits + RowSize, molarMass,
-                                          std::chars_format::fixed, exact ? 6 : 2);
-        if (result.ec != std::errc()) {
-            return "?";  // beyond any mass: more digits than a row holds
-        }
-        end = result.ptr;
+        text.Integer(massNumber);
+    } else {
+        text.Fixed(molarMass, exact ? 6 : 2, 0);
     }
-    return std::string(digits, std::min(end, digits + RowSize - 1));  // a row's room
+    return std::string(text.Finish());
 }
 
 std::string FailureMessage(const FormulaReading& reading) {
