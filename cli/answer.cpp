@@ -99,8 +99,11 @@ void AppendText(OutputBuffer& out, const Answer& answer) {
         return;
     }
     const engine::FormulaReading& reading = *answer.reading;
+    // The mass field: the mass number in isotope mode, the mol mass otherwise.
     const std::string massText =
-        engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber);
+        Isotopes(answer)
+            ? engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber)
+            : MolMassText(answer);
     const engine::ResultsTextParts parts{reading.resultFormula, answer.mode, massText,
                                          answer.rowTexts, "\n"};
     out.Advance(engine::WriteResultsText(out.Room(engine::ResultsTextSize(parts)), parts));
