@@ -34,8 +34,9 @@ struct Answer {
     engine::CalcMode mode = engine::CalcMode::MassPercent;
     bool exact = false;
     bool explain = false;
-    // Set when the formula was read; rows are the result list's, in the order it shows them,
-    // and rowTexts their texts.
+    // Set when the formula was read; rows are the result list's. In text format they come in
+    // the order the list shows them, and rowTexts holds their texts; the other formats order
+    // the rows themselves, and rowTexts is empty.
     const engine::FormulaReading* reading = nullptr;
     std::span<const engine::ResultRow> rows;
     std::span<const std::string_view> rowTexts;

@@ -507,14 +507,19 @@ class Calculator {
         m_rowText.Append({row.text.data(), row.text.size() + 1});
     }
 
+    // The text format's lines are the result list's, in its order; tab separated values and
+    // JSON put the rows in an order of their own and need no sorting here.
     void KeptInListOrder() {
         const char* text = m_rowText.View().data();
         for (engine::ResultRow& row : m_rows) {
             row.text = std::string_view(text, row.text.size());
             text += row.text.size() + 1;
         }
-        SortAsTheListShows(m_rows);
         m_rowTexts.clear();
+        if (m_options.format != cli::Format::Text) {
+            return;
+        }
+        SortAsTheListShows(m_rows);
         for (const engine::ResultRow& row : m_rows) {
             m_rowTexts.push_back(row.text);
         }
