@@ -37,15 +37,16 @@ std::string_view LastField(std::string_view row) {
     return row.substr(start);
 }
 
-// Every element row's Hill key, with carbon and without, asked of the engine once: a batch
-// sorts the rows of every formula by them.
-struct HillKeyTable {
-    std::int32_t of[2][engine::FirstGroupRow];
-    HillKeyTable() {
-        for (int carbon = 0; carbon < 2; ++carbon) {
-            for (std::int32_t row = 0; row < engine::FirstGroupRow; ++row) {
-                of[carbon][row] = engine::HillKey(row, carbon != 0);
-            }
+// What a batch looks up for the element rows of every formula, from the engine once: each
+// element's Hill key, with carbon and without, and its symbol with its length.
+struct ElementRowTable {
+    std::int32_t hillKey[2][engine::FirstGroupRow];
+    std::string_view symbol[engine::FirstGroupRow];
+    ElementRowTable() {
+        for (std::int32_t row = 0; row < engine::FirstGroupRow; ++row) {
+            hillKey[0][row] = engine::HillKey(row, false);
+            hillKey[1][row] = engine::HillKey(row, true);
+            symbol[row] = engine::ElementTable[row].symbol;
         }
     }
 };
@@ -53,6 +54,7 @@ struct HillKeyTable {
 // The element rows in Hill order: each element of the TokenTable has exactly one row, and the
 // group rows, if any were left, have none.
 void ElementRows(const Answer& answer, std::vector<Row>& rows) {
+    static const ElementRowTable elements;
     const engine::FormulaToken* tokens = answer.formula->TokenTable;
     bool carbon = false;
     for (const engine::ResultRow& listed : answer.rows) {
@@ -62,16 +64,15 @@ void ElementRows(const Answer& answer, std::vector<Row>& rows) {
         }
         carbon = carbon || token.symbolIndex == engine::CarbonRow;
         rows.push_back({.symbolIndex = token.symbolIndex,
-                        .symbol = engine::ElementTable[token.symbolIndex].symbol,
+                        .symbol = elements.symbol[token.symbolIndex],
                         .number = token.count,
                         .percent = listed.percent,
                         .percentText = LastField(listed.text)});
     }
     // Whether carbon is there is known only now.
-    static const HillKeyTable keys;
-    const std::int32_t* const keysOf = keys.of[carbon ? 1 : 0];
+    const std::int32_t* const keys = elements.hillKey[carbon ? 1 : 0];
     for (Row& row : rows) {
-        row.hillKey = keysOf[row.symbolIndex];
+        row.hillKey = keys[row.symbolIndex];
     }
     // An insertion sort: a formula has few elements, each once.
     for (std::size_t i = 1; i < rows.size(); ++i) {

@@ -101,8 +101,12 @@ char* PutJsonText(char* at, std::string_view utf8) {
     return at;
 }
 
-// The same for 8-bit text of the engine's Latin-1 set.
+// The same for 8-bit text of the engine's Latin-1 set, which is mostly plain ASCII.
 char* PutJsonLatin1Text(char* at, std::string_view latin1) {
+    if (std::none_of(latin1.begin(), latin1.end(),
+                     [](char c) { return NeedsJsonEscape(static_cast<unsigned char>(c)); })) {
+        return Put(at, latin1);
+    }
     if (std::all_of(latin1.begin(), latin1.end(), [](char c) { return c >= 0; })) {
         return PutJsonText(at, latin1);  // ASCII is UTF-8 already
     }
