@@ -30,7 +30,8 @@ std::string_view Field(std::string_view row, int index) {
 std::string_view LastField(std::string_view row) {
     const void* bar = row.empty() ? nullptr : memrchr(row.data(), '|', row.size());
     std::size_t start =
-        bar == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(bar) - row.data()) + 1;
+        bar == nullptr ? 0
+                       : static_cast<std::size_t>(static_cast<const char*>(bar) - row.data()) + 1;
     while (start < row.size() && row[start] == ' ') {
         ++start;
     }

@@ -20,7 +20,8 @@ char* Write(char* out, std::uint64_t m, int shift) {
     constexpr std::uint64_t Power = Powers[Decimals];
     const auto scaled = static_cast<unsigned __int128>(m) * Power;
     auto rounded = static_cast<std::uint64_t>(scaled >> shift);
-    const std::uint64_t rest = static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t rest =
+        static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     rounded += rest > half || (rest == half && (rounded & 1) != 0) ? 1 : 0;
     char* at = std::to_chars(out, out + FixedDecimalsRoom, rounded / Power).ptr;

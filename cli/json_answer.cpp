@@ -120,8 +120,8 @@ char* PutJsonLatin1Text(char* at, std::string_view latin1) {
 void AppendHead(OutputBuffer& out, const Answer& answer, std::string_view resultFormula,
                 std::string_view massText) {
     char* at = out.Room(HeadRoom + massText.size() +
-                        EscapedRoom * (answer.input.size() + answer.message.size() +
-                                       resultFormula.size()));
+                        EscapedRoom *
+                            (answer.input.size() + answer.message.size() + resultFormula.size()));
     at = PutJsonText(Put(at, "{\"input\":\""), answer.input);
     at = Put(Put(at, "\",\"outcome\":\""), OutcomeName(answer.outcome));
     at = PutJsonText(Put(at, "\",\"message\":\""), answer.message);

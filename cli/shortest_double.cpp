@@ -69,7 +69,8 @@ Decimal WithoutTrailingZeros(Decimal number) {
 
 // The integer part of x over 2^shift, for a shift from 1 to 63, in two 64-bit shifts.
 std::uint64_t ShiftedDown(u128 x, int shift) {
-    return static_cast<std::uint64_t>(x >> 64) << (64 - shift) | static_cast<std::uint64_t>(x) >> shift;
+    return static_cast<std::uint64_t>(x >> 64) << (64 - shift) |
+           static_cast<std::uint64_t>(x) >> shift;
 }
 
 // The shortest decimal that reads back as m * 2^exponent, the one nearest the value among the

@@ -20,7 +20,8 @@ const char* MassLabel(CalcMode mode) {
 }
 
 const char* Heading(CalcMode mode) {
-    return mode == CalcMode::IsotopeDistribution ? "Isotope Distribution:" : "Mass Percent:        ";
+    return mode == CalcMode::IsotopeDistribution ? "Isotope Distribution:"
+                                                 : "Mass Percent:        ";
 }
 
 char* Put(char* at, std::string_view text) {

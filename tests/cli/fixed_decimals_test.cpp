@@ -29,10 +29,10 @@ std::string Quick(double value, int decimals) {
 }
 
 TEST(WriteFixedDecimals, MatchesPrintfOnTiesAndAtTheEnds) {
-    std::vector<double> values = {0.125,       0.375,     2.675,    1.005,   99.995,
+    std::vector<double> values = {0.125,       0.375,     2.675,    1.005,    99.995,
                                   1.0 / 128,   0.0078125, 18.015,   18.01528, 58.442468000000005,
-                                  999999999.5, 0.5,       1.5,      2.5,     0x1p-11,
-                                  100,         1,         123456.0, 0.0625,  1234567.125};
+                                  999999999.5, 0.5,       1.5,      2.5,      0x1p-11,
+                                  100,         1,         123456.0, 0.0625,   1234567.125};
     values.push_back(std::nextafter(1e9, 0.0));
     values.push_back(std::nextafter(0x1p-11, 1.0));
     values.push_back(std::nextafter(0x1p-11, 0.0));  // below the range
@@ -53,10 +53,10 @@ TEST(WriteFixedDecimals, MatchesPrintfOnTiesAndAtTheEnds) {
 }
 
 TEST(WriteFixedDecimals, LeavesWhatIsOutsideItsRange) {
-    for (const double value : {0.0, -0.0, -1.0, -18.015, 1e9, 1e300, 1e-5, 1e-300,
-                               std::numeric_limits<double>::denorm_min(),
-                               std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN()}) {
+    for (const double value :
+         {0.0, -0.0, -1.0, -18.015, 1e9, 1e300, 1e-5, 1e-300,
+          std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_EQ(Quick(value, 2), "(left)") << value;
     }
     EXPECT_EQ(Quick(18.015, 7), "(left)");

@@ -28,7 +28,8 @@ TEST(ResultsText, LinesOfBothModes) {
 // to several words, with bars anywhere and bytes that differ from '|' in one bit or only in
 // the high bit, must come out as a byte-by-byte replacement gives them.
 TEST(ResultsText, EveryBarOfRowsOfAnyLengthIsOneBlank) {
-    const char bytes[] = {'|', '|', ' ', 'a', '0', '%', '\x7D', '\x7E', '\x6C', '\x3C', '\xFC', '\0'};
+    const char bytes[] = {'|',    '|',    ' ',    'a',    '0',    '%',
+                          '\x7D', '\x7E', '\x6C', '\x3C', '\xFC', '\0'};
     std::mt19937 random(3);
     for (int length = 0; length <= 40; ++length) {
         for (int i = 0; i < 50; ++i) {
