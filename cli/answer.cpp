@@ -10,10 +10,7 @@
 #include "cli/shortest_double.h"
 #include "engine/element_table.h"
 #include "engine/hill_formula.h"
-#include "engine/mass_calculation.h"
 #include "engine/results_text.h"
-#include "engine/row_order.h"
-#include "engine/token_table.h"
 
 namespace cli {
 namespace {
@@ -68,6 +65,7 @@ class Appender {
     char* m_at;
     char* m_end;
 };
+
 void AppendNumber(Appender& out, double value) {
     char* at = out.Room(ShortestDoubleRoom);
     out.Advance(WriteShortestDouble(at, value));

@@ -33,7 +33,8 @@ inline bool Isotopes(const Answer& answer) {
 
 std::string_view OutcomeName(AnswerOutcome outcome);
 
-// The mol mass as the window shows it, in both modes.
+// The mol mass as the window shows it in mass percent mode, with two decimals or with --exact
+// six; tab separated values and JSON give it in both modes.
 std::string MolMassText(const Answer& answer);
 
 }  // namespace cli
