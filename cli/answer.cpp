@@ -5,40 +5,24 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/batch_input.h"
+#include "cli/answer_rows.h"
+#include "cli/json_answer.h"
 #include "cli/shortest_double.h"
 #include "engine/element_table.h"
 #include "engine/hill_formula.h"
-#include "engine/mass_calculation.h"
 #include "engine/results_text.h"
-#include "engine/row_order.h"
-#include "engine/token_table.h"
 
 namespace cli {
 namespace {
 
-constexpr std::string_view OutcomeNames[] = {
-    "done",       "formula_error", "undefined_symbol", "nuclei_limit",
-    "peak_limit", "cancelled",     "nul_in_line",      "too_long",
-};
-
-std::string_view OutcomeName(AnswerOutcome outcome) {
-    return OutcomeNames[static_cast<int>(outcome)];
-}
-
-bool Isotopes(const Answer& answer) {
-    return answer.mode == engine::CalcMode::IsotopeDistribution;
-}
-
-// Appends to a string through a pointer: an answer is many small pieces, and the string's own
-// append costs a call for each. Room is made a block at a time, and what is left of it is cut
-// off when the answer is complete.
+// Appends to the buffer through a pointer: an answer is many small pieces, and a call for each
+// would cost more than the piece. What was written is handed back when the answer is complete.
 class Appender {
   public:
-    explicit Appender(std::string& out) : m_out(out), m_at(out.data() + out.size()), m_end(m_at) {}
+    explicit Appender(OutputBuffer& out) : m_out(out), m_at(out.Room(0)), m_end(out.Limit()) {}
     Appender(const Appender&) = delete;
     Appender& operator=(const Appender&) = delete;
-    ~Appender() { m_out.resize(static_cast<std::size_t>(m_at - m_out.data())); }
+    ~Appender() { m_out.Advance(m_at); }
 
     Appender& operator+=(std::string_view text) {
         std::memcpy(Room(text.size()), text.data(), text.size());
@@ -59,11 +43,11 @@ class Appender {
     }
     void Advance(char* end) { m_at = end; }
 
-    std::size_t Size() const { return static_cast<std::size_t>(m_at - m_out.data()); }
+    std::size_t Size() const { return static_cast<std::size_t>(m_at - m_out.View().data()); }
     // Appends again the `size` bytes appended from `start` on.
     void Repeat(std::size_t start, std::size_t size) {
         char* at = Room(size);  // first: it may move the bytes
-        std::memcpy(at, m_out.data() + start, size);
+        std::memcpy(at, m_out.View().data() + start, size);
         m_at = at + size;
     }
 
@@ -72,100 +56,15 @@ class Appender {
 
     // Rare, and kept out of line so that the appends stay small enough to inline.
     [[gnu::noinline]] void Grow(std::size_t size) {
-        const auto used = static_cast<std::size_t>(m_at - m_out.data());
-        m_out.resize(used + std::max(size, Block));
-        m_at = m_out.data() + used;
-        m_end = m_out.data() + m_out.size();
+        m_out.Advance(m_at);
+        m_at = m_out.Room(std::max(size, Block));
+        m_end = m_out.Limit();
     }
 
-    std::string& m_out;
+    OutputBuffer& m_out;
     char* m_at;
     char* m_end;
 };
-
-// One result row with the full-precision numbers beside the texts the list shows.
-struct Row {
-    std::int32_t symbolIndex = 0;  // mass percent
-    std::string_view symbol = {};  // mass percent
-    std::int32_t number = 0;       // the element's count, or the peak's mass number
-    std::int32_t intensity = 0;
-    double percent = 0;
-    std::string_view percentText = {};
-};
-
-// "H|(2)| 11.19%" or "18|100|99.76%"; the shown percent without the list's padding.
-std::string_view Field(std::string_view row, int index) {
-    for (int i = 0; i < index; ++i) {
-        row.remove_prefix(std::min(row.size(), row.find('|') + 1));
-    }
-    row = row.substr(0, row.find('|'));
-    row.remove_prefix(std::min(row.size(), row.find_first_not_of(' ')));
-    return row;
-}
-
-// The percent at the end of a row, without its padding; a plain loop, for rows are short.
-std::string_view LastField(std::string_view row) {
-    std::size_t start = row.size();
-    while (start > 0 && row[start - 1] != '|') {
-        --start;
-    }
-    while (start < row.size() && row[start] == ' ') {
-        ++start;
-    }
-    return row.substr(start);
-}
-
-// The element rows in Hill order: each element of the TokenTable has exactly one row, and the
-// group rows, if any were left, have none.
-void ElementRows(const Answer& answer, std::vector<Row>& rows) {
-    const engine::FormulaToken* tokens = answer.formula->TokenTable;
-    bool carbon = false;
-    for (const engine::ResultRow& listed : answer.rows) {
-        const engine::FormulaToken& token = tokens[listed.index];
-        if (token.symbolIndex >= engine::FirstGroupRow) {
-            continue;
-        }
-        carbon = carbon || token.symbolIndex == engine::CarbonRow;
-        rows.push_back({.symbolIndex = token.symbolIndex,
-                        .symbol = engine::ElementTable[token.symbolIndex].symbol,
-                        .number = token.count,
-                        .percent = listed.percent,
-                        .percentText = LastField(listed.text)});
-    }
-    // An insertion sort: a formula has few elements, each once.
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        for (std::size_t j = i;
-             j > 0 && engine::HillBefore(rows[j].symbolIndex, rows[j - 1].symbolIndex, carbon);
-             --j) {
-            std::swap(rows[j - 1], rows[j]);
-        }
-    }
-}
-
-// The listed peaks in ascending mass.
-void PeakRows(const Answer& answer, std::vector<Row>& rows) {
-    const engine::IsotopeResult result = engine::ResultOf(*answer.tables);
-    for (const engine::ResultRow& listed : answer.rows) {
-        rows.push_back({.number = result.masses[listed.index],
-                        .intensity = result.intensities[listed.index],
-                        .percent = result.percents[listed.index],
-                        .percentText = Field(listed.text, 2)});
-    }
-    std::sort(rows.begin(), rows.end(),
-              [](const Row& a, const Row& b) { return a.number < b.number; });
-}
-
-// The rows of the answer being written; one vector serves the whole batch.
-const std::vector<Row>& StructuredRows(const Answer& answer) {
-    thread_local std::vector<Row> rows;
-    rows.clear();
-    if (Isotopes(answer)) {
-        PeakRows(answer, rows);
-    } else {
-        ElementRows(answer, rows);
-    }
-    return rows;
-}
 
 void AppendNumber(Appender& out, double value) {
     char* at = out.Room(ShortestDoubleRoom);
@@ -176,12 +75,6 @@ void AppendNumber(Appender& out, std::int64_t value) {
     constexpr std::size_t Room = 24;
     char* at = out.Room(Room);
     out.Advance(std::to_chars(at, at + Room, value).ptr);
-}
-
-std::string MolMassText(const Answer& answer) {
-    const engine::FormulaReading& reading = *answer.reading;
-    return engine::FormatMass(engine::CalcMode::MassPercent, answer.exact, reading.molarMass,
-                              reading.massNumber);
 }
 
 std::string CountsText(const engine::HillCounts& counts) {
@@ -199,20 +92,29 @@ std::string CountsText(const engine::HillCounts& counts) {
 
 // ---- text ----
 
-void AppendText(std::string& out, const Answer& answer) {
+void AppendText(OutputBuffer& out, const Answer& answer) {
     if (answer.outcome != AnswerOutcome::Done) {
         return;
     }
     const engine::FormulaReading& reading = *answer.reading;
-    engine::AppendResultsText(
-        out, reading.resultFormula, answer.mode,
-        engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber),
-        answer.rowTexts, "\n");
+    // The mass field: the mass number in isotope mode, the mol mass otherwise.
+    const std::string massText =
+        Isotopes(answer)
+            ? engine::FormatMass(answer.mode, answer.exact, reading.molarMass, reading.massNumber)
+            : MolMassText(answer);
+    const engine::ResultsTextParts parts{reading.resultFormula, answer.mode, massText,
+                                         answer.rowTexts, "\n"};
+    out.Advance(engine::WriteResultsText(out.Room(engine::ResultsTextSize(parts)), parts));
     if (answer.explain) {
         const engine::HillCounts counts = engine::CollectHillCounts(*answer.formula);
-        out.append("Read as: ").append(reading.readText).append("\n");
-        out.append("Element counts: ").append(CountsText(counts)).append("\n");
-        out.append("Hill formula: ").append(engine::HillFormula(counts)).append("\n");
+        Appender text(out);
+        text += "Read as: ";
+        text += reading.readText;
+        text += "\nElement counts: ";
+        text += CountsText(counts);
+        text += "\nHill formula: ";
+        text += engine::HillFormula(counts);
+        text += '\n';
     }
 }
 
@@ -285,15 +187,16 @@ void AppendTsvExplained(Appender& out, const Answer& answer) {
     out += engine::HillFormula(engine::CollectHillCounts(*answer.formula));
 }
 
-void AppendTsv(std::string& out, const Answer& answer) {
+void AppendTsv(OutputBuffer& out, const Answer& answer) {
     // The fields that every row repeats are written once with the first row and copied from
     // there; the buffer of --explain's fields serves the whole batch.
-    thread_local std::string explained;
-    explained.clear();
+    thread_local OutputBuffer explainedBuffer;
+    explainedBuffer.Clear();
     if (answer.explain) {
-        Appender explainedOut(explained);
+        Appender explainedOut(explainedBuffer);
         AppendTsvExplained(explainedOut, answer);
     }
+    const std::string_view explained = explainedBuffer.View();
     Appender text(out);
     const std::size_t commonStart = text.Size();
     AppendTsvCommon(text, answer);
@@ -329,149 +232,10 @@ void AppendTsv(std::string& out, const Answer& answer) {
     }
 }
 
-// ---- json ----
-
-bool NeedsJsonEscape(unsigned char byte) {
-    return byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
-}
-
-void AppendJsonString(Appender& out, std::string_view utf8) {
-    static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
-    for (std::size_t at = 0; at < utf8.size();) {
-        // Plain characters go in runs; formulas are mostly nothing else.
-        std::size_t end = at;
-        while (end < utf8.size() && !NeedsJsonEscape(static_cast<unsigned char>(utf8[end]))) {
-            ++end;
-        }
-        out += utf8.substr(at, end - at);
-        at = end;
-        if (at == utf8.size()) {
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(utf8[at]);
-        if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(utf8, at);
-            // A malformed byte cannot stand in a JSON text; it becomes U+FFFD.
-            out += length == 0 ? std::string_view("\\ufffd") : utf8.substr(at, length);
-            at += std::max<std::size_t>(length, 1);
-            continue;
-        }
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += static_cast<char>(byte);
-        } else {
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        }
-        ++at;
-    }
-    out += '"';
-}
-
-// Symbols, numbers and percents that the program wrote itself: ASCII with nothing to escape.
-void AppendJsonPlain(Appender& out, std::string_view text) {
-    out += '"';
-    out += text;
-    out += '"';
-}
-
-bool NeedsNoJsonEscape(std::string_view text) {
-    return std::none_of(text.begin(), text.end(),
-                        [](char c) { return NeedsJsonEscape(static_cast<unsigned char>(c)); });
-}
-
-void AppendJsonLatin1(Appender& out, std::string_view latin1) {
-    if (NeedsNoJsonEscape(latin1)) {
-        AppendJsonPlain(out, latin1);
-        return;
-    }
-    if (std::all_of(latin1.begin(), latin1.end(), [](char c) { return c >= 0; })) {
-        AppendJsonString(out, latin1);  // ASCII is UTF-8 already
-        return;
-    }
-    std::string utf8;
-    AppendUtf8(utf8, latin1);
-    AppendJsonString(out, utf8);
-}
-
-void AppendJsonRows(Appender& out, const Answer& answer) {
-    out += ",\"rows\":[";
-    bool first = true;
-    for (const Row& row : StructuredRows(answer)) {
-        out += first ? "{" : ",{";
-        first = false;
-        if (Isotopes(answer)) {
-            out += "\"mass_number\":";
-            AppendNumber(out, std::int64_t{row.number});
-            out += ",\"intensity\":";
-            AppendNumber(out, std::int64_t{row.intensity});
-        } else {
-            out += "\"symbol\":";
-            AppendJsonPlain(out, row.symbol);
-            out += ",\"count\":";
-            AppendNumber(out, std::int64_t{row.number});
-        }
-        out += ",\"percent\":";
-        AppendNumber(out, row.percent);
-        out += ",\"percent_text\":";
-        AppendJsonPlain(out, row.percentText);
-        out += '}';
-    }
-    out += ']';
-}
-
-void AppendJsonExplain(Appender& out, const engine::FormulaReading& reading,
-                       const engine::FormulaTables& formula) {
-    const engine::HillCounts counts = engine::CollectHillCounts(formula);
-    out += ",\"read_as\":";
-    AppendJsonLatin1(out, reading.readText);
-    out += ",\"hill_formula\":";
-    AppendJsonPlain(out, engine::HillFormula(counts));
-    out += ",\"counts\":[";
-    for (int i = 0; i < counts.size; ++i) {
-        out += i == 0 ? "{\"symbol\":" : ",{\"symbol\":";
-        AppendJsonPlain(out, engine::ElementTable[counts.elements[i].symbolIndex].symbol);
-        out += ",\"count\":";
-        AppendNumber(out, std::int64_t{counts.elements[i].count});
-        out += '}';
-    }
-    out += ']';
-}
-
-void AppendJson(std::string& text, const Answer& answer) {
-    Appender out(text);
-    out += "{\"input\":";
-    AppendJsonString(out, answer.input);
-    out += ",\"outcome\":\"";
-    out += OutcomeName(answer.outcome);
-    out += "\",\"message\":";
-    AppendJsonString(out, answer.message);
-    if (answer.position >= 0) {
-        out += ",\"position\":";
-        AppendNumber(out, std::int64_t{answer.position});
-    }
-    if (const engine::FormulaReading* reading = answer.reading) {
-        out += ",\"result_formula\":";
-        AppendJsonLatin1(out, reading->resultFormula);
-        out += ",\"mol_mass\":";
-        AppendNumber(out, reading->molarMass);
-        out += ",\"mol_mass_text\":";
-        AppendJsonPlain(out, MolMassText(answer));
-        out += ",\"mass_number\":";
-        AppendNumber(out, std::int64_t{reading->massNumber});
-        AppendJsonRows(out, answer);
-        if (answer.explain) {
-            AppendJsonExplain(out, *reading, *answer.formula);
-        }
-    }
-    out += "}\n";
-}
-
 }  // namespace
 
-void AppendTsvHeader(std::string& out, engine::CalcMode mode, bool explain) {
+void AppendTsvHeader(OutputBuffer& buffer, engine::CalcMode mode, bool explain) {
+    Appender out(buffer);
     out +=
         "formula\toutcome\tmessage\tposition\tresult_formula\tmol_mass\tmol_mass_text\tmass_number";
     out += mode == engine::CalcMode::IsotopeDistribution ? "\tpeak_mass_number\tintensity"
@@ -483,7 +247,7 @@ void AppendTsvHeader(std::string& out, engine::CalcMode mode, bool explain) {
     out += '\n';
 }
 
-void AppendAnswer(std::string& out, Format format, const Answer& answer) {
+void AppendAnswer(OutputBuffer& out, Format format, const Answer& answer) {
     switch (format) {
         case Format::Text:
             AppendText(out, answer);
@@ -492,7 +256,7 @@ void AppendAnswer(std::string& out, Format format, const Answer& answer) {
             AppendTsv(out, answer);
             break;
         case Format::Json:
-            AppendJson(out, answer);
+            AppendJsonAnswer(out, answer);
             break;
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/output_buffer.h"
 #include "engine/calculation_pipeline.h"
 
 namespace cli {
@@ -33,8 +34,9 @@ struct Answer {
     engine::CalcMode mode = engine::CalcMode::MassPercent;
     bool exact = false;
     bool explain = false;
-    // Set when the formula was read; rows are the result list's, in the order it shows them,
-    // and rowTexts their texts.
+    // Set when the formula was read; rows are the result list's. In text format they come in
+    // the order the list shows them, and rowTexts holds their texts; the other formats order
+    // the rows themselves, and rowTexts is empty.
     const engine::FormulaReading* reading = nullptr;
     std::span<const engine::ResultRow> rows;
     std::span<const std::string_view> rowTexts;
@@ -43,10 +45,10 @@ struct Answer {
 };
 
 // Column names, one header line; they depend on the mode and on --explain.
-void AppendTsvHeader(std::string& out, engine::CalcMode mode, bool explain);
+void AppendTsvHeader(OutputBuffer& out, engine::CalcMode mode, bool explain);
 
 // Standard output's share of the answer: nothing in text format for a refused formula.
-void AppendAnswer(std::string& out, Format format, const Answer& answer);
+void AppendAnswer(OutputBuffer& out, Format format, const Answer& answer);
 
 // Standard error's lines for a refused formula in text format: the message, and where reading
 // failed, the input with a caret under the failing character. `where` prefixes the message.

@@ -278,19 +278,19 @@ std::optional<std::string> Unreadable(const std::string& path, std::string_view 
 // Standard output through one buffer; a failed write is said once and ends the batch.
 class Output {
   public:
-    std::string& Buffer() { return m_buffer; }
+    cli::OutputBuffer& Buffer() { return m_buffer; }
     bool Failed() const { return m_failed; }
 
     void FlushIfFull() {
-        if (m_buffer.size() >= OutputBlock) {
+        if (m_buffer.Size() >= OutputBlock) {
             Flush();
         }
     }
     void Flush() {
         std::size_t written = 0;
-        while (!m_failed && written < m_buffer.size()) {
-            const ssize_t n =
-                write(STDOUT_FILENO, m_buffer.data() + written, m_buffer.size() - written);
+        const std::string_view bytes = m_buffer.View();
+        while (!m_failed && written < bytes.size()) {
+            const ssize_t n = write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -300,7 +300,7 @@ class Output {
             }
             written += n > 0 ? static_cast<std::size_t>(n) : 0;
         }
-        m_buffer.clear();
+        m_buffer.Clear();
     }
     // Messages go out at once, after the results before them.
     void Error(std::string_view text) {
@@ -328,7 +328,7 @@ class Output {
     }
 
   private:
-    std::string m_buffer;
+    cli::OutputBuffer m_buffer;
     bool m_failed = false;
 };
 
@@ -474,7 +474,7 @@ class Calculator {
             return;
         }
         m_rows.clear();
-        m_rowText.clear();
+        m_rowText.Clear();
         const engine::ResultListing listing = engine::ListResults(
             answer.mode, reading.molarMass, *m_formula, *m_tables, [] { return false; },
             [](int32_t, int32_t) {}, [&](const engine::ResultRow& row) { Keep(row); }, [] {});
@@ -504,17 +504,22 @@ class Calculator {
     // copies no longer move.
     void Keep(const engine::ResultRow& row) {
         m_rows.push_back(row);
-        m_rowText.append(row.text.data(), row.text.size() + 1);
+        m_rowText.Append({row.text.data(), row.text.size() + 1});
     }
 
+    // The text format's lines are the result list's, in its order; tab separated values and
+    // JSON put the rows in an order of their own and need no sorting here.
     void KeptInListOrder() {
-        std::size_t start = 0;
+        const char* text = m_rowText.View().data();
         for (engine::ResultRow& row : m_rows) {
-            row.text = std::string_view(m_rowText.data() + start, row.text.size());
-            start += row.text.size() + 1;
+            row.text = std::string_view(text, row.text.size());
+            text += row.text.size() + 1;
+        }
+        m_rowTexts.clear();
+        if (m_options.format != cli::Format::Text) {
+            return;
         }
         SortAsTheListShows(m_rows);
-        m_rowTexts.clear();
         for (const engine::ResultRow& row : m_rows) {
             m_rowTexts.push_back(row.text);
         }
@@ -555,7 +560,7 @@ class Calculator {
     // The rows of the formula being answered: the engine's rows, the copies of their texts, and
     // the texts in the list's order.
     std::vector<engine::ResultRow> m_rows;
-    std::string m_rowText;
+    cli::OutputBuffer m_rowText;
     std::vector<std::string_view> m_rowTexts;
     bool m_refused = false;
     bool m_lastListed = false;

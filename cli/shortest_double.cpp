@@ -30,72 +30,9 @@ constexpr std::uint64_t Pow10[] = {1,
                                    100000000000000000,
                                    1000000000000000000,
                                    10000000000000000000u};
-// The shortest digits of a double are at most 17.
-constexpr std::size_t MaxDigits = 17;
-
-// The value is 4m over 2^shift, and every real between (4m - 2) and (4m + 2) over 2^shift reads
-// back as it: the ends too when m is even. The ends need one binary digit more than the value,
-// so they are decimals of `decimals` digits only when the value is one as well, or beyond 19
-// decimals: whether they count never changes an answer here. With at most 19 decimals and a
-// shift of at most 65, the scaled numbers fit 128 bits.
-struct Interval {
-    std::uint64_t m;
-    int shift;
-
-    // Whether some number of `decimals` decimals lies in the interval: whether the integers up
-    // to its lower end are fewer than those up to its upper end.
-    bool HoldsDecimal(int decimals) const {
-        const u128 low = static_cast<u128>(4 * m - 2) * Pow10[decimals];
-        const u128 high = static_cast<u128>(4 * m + 2) * Pow10[decimals];
-        return (low - 1) >> shift < high >> shift;
-    }
-
-    // The number of `decimals` decimals nearest the value, ties to even, as an integer.
-    std::uint64_t Nearest(int decimals) const {
-        const u128 scaled = static_cast<u128>(4 * m) * Pow10[decimals];
-        const u128 half = static_cast<u128>(1) << (shift - 1);
-        const u128 rest = scaled & ((half << 1) - 1);
-        const auto digits = static_cast<std::uint64_t>(scaled >> shift);
-        return digits +
-               static_cast<std::uint64_t>(rest > half || (rest == half && (digits & 1) != 0));
-    }
-};
-
-constexpr char DigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-void WritePair(char* out, std::uint32_t pair) {
-    std::memcpy(out, DigitPairs + 2 * pair, 2);
-}
-
-// `value`, which has `count` digits, written at `out`: eight digits at a time where it is large,
-// in 32-bit steps of two digits below.
-void WriteDigits(char* out, std::uint64_t value, int count) {
-    char* at = out + count;
-    while (value >= 100000000) {
-        const auto eight = static_cast<std::uint32_t>(value % 100000000);
-        value /= 100000000;
-        const std::uint32_t high = eight / 10000;
-        const std::uint32_t low = eight % 10000;
-        at -= 8;
-        WritePair(at, high / 100);
-        WritePair(at + 2, high % 100);
-        WritePair(at + 4, low / 100);
-        WritePair(at + 6, low % 100);
-    }
-    auto rest = static_cast<std::uint32_t>(value);
-    for (; rest >= 100; rest /= 100) {
-        at -= 2;
-        WritePair(at, rest % 100);
-    }
-    if (rest >= 10) {
-        WritePair(at - 2, rest);
-    } else {
-        at[-1] = static_cast<char>('0' + rest);
-    }
-}
+// The shortest digits of a value of the quick path are at most 17, and so are the digits of the
+// number of the most decimals that FindShortest takes (below 10 * 2^53).
+constexpr int MaxDigits = 17;
 
 // For n up to 63: the fewest decimals d with 10^d >= 2^n.
 struct WideDecimalsTable {
@@ -110,23 +47,120 @@ struct WideDecimalsTable {
 };
 constexpr WideDecimalsTable WideDecimals{};
 
+// A number of `decimals` decimals, as the integer `scaled` over 10^decimals.
+struct Decimal {
+    std::uint64_t scaled;
+    int decimals;
+};
+
+// The same number without the zeros it ends in; a negative count of decimals then stands for
+// a whole number with zeros. `number` is not zero.
+Decimal WithoutTrailingZeros(Decimal number) {
+    while (number.scaled % 10000 == 0) {
+        number.scaled /= 10000;
+        number.decimals -= 4;
+    }
+    while (number.scaled % 10 == 0) {
+        number.scaled /= 10;
+        --number.decimals;
+    }
+    return number;
+}
+
+// The integer part of x over 2^shift, for a shift from 1 to 63, in two 64-bit shifts.
+std::uint64_t ShiftedDown(u128 x, int shift) {
+    return static_cast<std::uint64_t>(x >> 64) << (64 - shift) |
+           static_cast<std::uint64_t>(x) >> shift;
+}
+
+// The shortest decimal that reads back as m * 2^exponent, the one nearest the value among the
+// shortest ones, ties to even: what std::to_chars writes. Every real between (4m - 2) and
+// (4m + 2) over 2^(2 - exponent) reads back as the value, the ends too when m is even.
+//
+// At `wide` decimals that interval is one unit wide or more, at wide - 1 decimals less than one.
+// So it holds at most one number of wide - 1 decimals. When it holds one, that number without
+// its trailing zeros is the shortest: a number of fewer decimals is one of wide - 1 decimals too.
+// When it holds none, the shortest have wide decimals, and the nearest of those lies within half
+// a unit of the value, inside the interval; it cannot end in a zero, or it would have been the
+// number of wide - 1 decimals.
+//
+// Whether the ends count never changes an answer: an end is a number of d decimals only when
+// 2^(1 - exponent) divides 10^d, and then the value, half an interval's width from the end, is
+// one of d decimals as well, which it cannot be at wide - 1 decimals, where that width is less
+// than one unit, and need not be at wide, where the nearest is inside. With an exponent from
+// -61 to -1, wide is at most 19, the shift at most 63, and every product below fits 128 bits
+// (4m < 2^55).
+Decimal FindShortest(std::uint64_t m, int exponent) {
+    const int shift = 2 - exponent;
+    const int wide = WideDecimals.of[-exponent];
+    // The value and half the interval at wide - 1 decimals, as integers over 2^shift.
+    const u128 value = static_cast<u128>(4 * m) * Pow10[wide - 1];
+    const std::uint64_t reach = 2 * Pow10[wide - 1];
+    // The greatest integer up to the upper end is inside when what the upper end has beyond
+    // it is at most the interval's width.
+    const u128 upperEnd = value + reach;
+    const std::uint64_t below = (std::uint64_t{1} << shift) - 1;
+    if ((static_cast<std::uint64_t>(upperEnd) & below) <= 2 * reach) {
+        return WithoutTrailingZeros({ShiftedDown(upperEnd, shift), wide - 1});
+    }
+    const u128 tenfold = value * 10;
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    const std::uint64_t rest = static_cast<std::uint64_t>(tenfold) & below;
+    const std::uint64_t nearest = ShiftedDown(tenfold, shift);
+    const bool up = rest > half || (rest == half && (nearest & 1) != 0);
+    return {nearest + static_cast<std::uint64_t>(up), wide};
+}
+
+// Eight digits of `value`, below 10^8, with leading zeros: the four-digit halves, the two-digit
+// quarters and the single digits each split in all lanes of one 64-bit word at once, by a
+// multiply that does the division. No lane's product reaches the next lane.
+[[gnu::always_inline]] inline void WriteEightDigits(char* out, std::uint32_t value) {
+    static_assert(std::endian::native == std::endian::little, "the first digit in the low byte");
+    std::uint64_t lanes = value / 10000 | static_cast<std::uint64_t>(value % 10000) << 32;
+    // x / 100 is x * 5243 >> 19 for every x below 10^4.
+    const std::uint64_t hundreds = (lanes * 5243 >> 19) & 0x0000007F0000007F;
+    lanes = hundreds | (lanes - hundreds * 100) << 16;
+    // x / 10 is x * 103 >> 10 for every x below 100.
+    const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F000F000F000F;
+    lanes = tens | (lanes - tens * 10) << 8;
+    lanes += 0x3030303030303030;
+    std::memcpy(out, &lanes, sizeof lanes);
+}
+
+// `value`, below 10^17, as MaxDigits digits with leading zeros.
+void WriteAllDigits(char* out, std::uint64_t value) {
+    out[0] = static_cast<char>('0' + value / Pow10[16]);
+    const std::uint64_t rest = value % Pow10[16];
+    WriteEightDigits(out + 1, static_cast<std::uint32_t>(rest / Pow10[8]));
+    WriteEightDigits(out + 9, static_cast<std::uint32_t>(rest % Pow10[8]));
+}
+
 int DigitCount(std::uint64_t value) {
     // 1233 / 4096 is just above log10(2): the guess is the count or one less.
     const int guess = (std::bit_width(value) * 1233) >> 12;
     return guess + 1 - (value < Pow10[guess] ? 1 : 0);
 }
 
-// `scaled` over 10^decimals, where `scaled` has no trailing zero unless decimals is 0, in the
-// shorter of fixed and scientific notation, fixed when they are as long.
-char* WriteDecimal(char* out, std::uint64_t scaled, int decimals) {
-    const int count = DigitCount(scaled);
-    const int exponent = count - 1 - decimals;  // of the first digit
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// `number`, without trailing zeros unless it is a whole number, in the shorter of fixed and
+// scientific notation, fixed when they are as long. The digits are copied in pieces of a fixed
+// size, MaxDigits, which the room allows, rather than of their own size.
+char* WriteDecimal(char* out, Decimal number) {
+    const int count = DigitCount(number.scaled);
+    char all[2 * MaxDigits] = {};
+    WriteAllDigits(all, number.scaled);
+    const char* const digits = all + (MaxDigits - count);
+    const int exponent = count - 1 - number.decimals;  // of the first digit
     const int magnitude = exponent < 0 ? -exponent : exponent;
     const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
     int fixedLength = exponent + 1;  // a whole number, with zeros for a positive exponent
     if (exponent < 0) {
         fixedLength = count + 1 - exponent;
-    } else if (decimals > 0) {
+    } else if (number.decimals > 0) {
         fixedLength = count + 1;
     }
     if (fixedLength <= scientificLength) {
@@ -134,27 +168,23 @@ char* WriteDecimal(char* out, std::uint64_t scaled, int decimals) {
             *out++ = '0';
             *out++ = '.';
             std::memset(out, '0', static_cast<std::size_t>(-exponent - 1));
-            out += -exponent - 1;
-            WriteDigits(out, scaled, count);
-            return out + count;
+            std::memcpy(out - exponent - 1, digits, MaxDigits);
+            return out - exponent - 1 + count;
         }
-        WriteDigits(out, scaled, count);
-        if (decimals <= 0) {
-            std::memset(out + count, '0', static_cast<std::size_t>(-decimals));
+        std::memcpy(out, digits, MaxDigits);
+        if (number.decimals <= 0) {
+            std::memset(out + count, '0', static_cast<std::size_t>(-number.decimals));
             return out + fixedLength;
         }
-        // The decimals move one place on, through a copy of a fixed size that the room allows.
-        char* const point = out + (count - decimals);
-        char moved[MaxDigits];
-        std::memcpy(moved, point, sizeof moved);
-        *point = '.';
-        std::memcpy(point + 1, moved, sizeof moved);
+        const int whole = count - number.decimals;
+        out[whole] = '.';
+        std::memcpy(out + whole + 1, digits + whole, MaxDigits);
         return out + fixedLength;
     }
-    // The first digit moves before the point.
-    WriteDigits(out + 1, scaled, count);
-    out[0] = out[1];
+    // d.ddde+XX: the first digit, the point, the others.
+    out[0] = digits[0];
     out[1] = '.';
+    std::memcpy(out + 2, digits + 1, MaxDigits);
     out += count > 1 ? count + 1 : 1;
     *out++ = 'e';
     *out++ = exponent < 0 ? '-' : '+';
@@ -165,58 +195,20 @@ char* WriteDecimal(char* out, std::uint64_t scaled, int decimals) {
     return out + 2;
 }
 
-// The fewest decimals that some number in the interval has, and that number. The widest search
-// ends where the interval is one unit wide at least, which any decimals up to 19 reach from the
-// narrowest interval here (2^-63 * 10^19 > 1).
-struct Shortest {
-    std::uint64_t scaled;
-    int decimals;
-};
-
-Shortest FindShortest(const Interval& interval, int exponent) {
-    const int wide = WideDecimals.of[-exponent];
-    // Where one number of that many decimals reads back, all with more do too. Most values
-    // need all or all but one of their digits: the two counts below the widest are both tried,
-    // without a branch to mispredict, before a search below them.
-    const bool oneLess = wide > 0 && interval.HoldsDecimal(wide - 1);
-    const bool twoLess = wide > 1 && interval.HoldsDecimal(wide - 2);
-    int fewest = wide - static_cast<int>(oneLess) - static_cast<int>(oneLess && twoLess);
-    if (oneLess && twoLess) {
-        int most = fewest;
-        fewest = 0;
-        while (fewest < most) {
-            const int middle = (fewest + most) / 2;
-            if (interval.HoldsDecimal(middle)) {
-                most = middle;
-            } else {
-                fewest = middle + 1;
-            }
-        }
-    }
-    return {interval.Nearest(fewest), fewest};
-}
-
-// The exact path, for normal values from 2^-11 up to 2^52 that are not a power of two (whose
+// The exact path, for normal values from 2^-9 up to 2^52 that are not a power of two (whose
 // interval is lopsided); nullptr for any other.
 char* WriteQuickly(char* out, double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const auto biased = static_cast<int>(bits >> 52 & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     const int exponent = biased - 1075;  // value = m * 2^exponent
-    if (fraction == 0 || exponent < -63 || exponent > -1) {
+    if (fraction == 0 || exponent < -61 || exponent > -1) {
         return nullptr;
     }
-    const std::uint64_t m = fraction | std::uint64_t{1} << 52;
-    Shortest shortest = FindShortest({m, 2 - exponent}, exponent);
     if ((bits >> 63) != 0) {
         *out++ = '-';
     }
-    // Only a whole number can end in zeros, which then stand for a positive exponent.
-    while (shortest.decimals <= 0 && shortest.scaled % 10 == 0 && shortest.scaled != 0) {
-        shortest.scaled /= 10;
-        --shortest.decimals;
-    }
-    return WriteDecimal(out, shortest.scaled, shortest.decimals);
+    return WriteDecimal(out, FindShortest(fraction | std::uint64_t{1} << 52, exponent));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/hill_formula.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/element_table.h"
@@ -19,6 +20,20 @@ int HillRank(int32_t symbolIndex, bool carbon) {
     return carbon && symbolIndex == Hydrogen ? 1 : 2;
 }
 
+// Each element's place in the alphabetical order of the symbols: how many symbols come before
+// its own.
+using AlphabeticalRanks = std::array<int32_t, FirstGroupRow>;
+
+AlphabeticalRanks RankAlphabetically() {
+    AlphabeticalRanks ranks{};
+    for (int32_t a = 0; a < FirstGroupRow; ++a) {
+        for (int32_t b = 0; b < FirstGroupRow; ++b) {
+            ranks[a] += std::strcmp(ElementTable[b].symbol, ElementTable[a].symbol) < 0 ? 1 : 0;
+        }
+    }
+    return ranks;
+}
+
 }  // namespace
 
 bool HillBefore(int32_t a, int32_t b, bool carbon) {
@@ -28,6 +43,11 @@ bool HillBefore(int32_t a, int32_t b, bool carbon) {
         return ra < rb;
     }
     return std::strcmp(ElementTable[a].symbol, ElementTable[b].symbol) < 0;
+}
+
+int32_t HillKey(int32_t symbolIndex, bool carbon) {
+    static const AlphabeticalRanks ranks = RankAlphabetically();
+    return HillRank(symbolIndex, carbon) * FirstGroupRow + ranks[symbolIndex];
 }
 
 HillCounts CollectHillCounts(const FormulaTables& formula) {

@@ -25,6 +25,10 @@ inline constexpr int32_t CarbonRow = 5;  // of ElementTable
 // Whether element row a comes before row b in Hill order, in a formula that holds carbon or not.
 bool HillBefore(int32_t a, int32_t b, bool carbon);
 
+// The same order as one number per element row, smaller first: for sorting many rows, where
+// comparing two numbers is cheaper than comparing two symbols.
+int32_t HillKey(int32_t symbolIndex, bool carbon);
+
 // The elements of the TokenTable that ReadFormula left, each once with its total count.
 HillCounts CollectHillCounts(const FormulaTables& formula);
 

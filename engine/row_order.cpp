@@ -1,5 +1,7 @@
 #include "engine/row_order.h"
 
+#include <cstdint>
+
 namespace engine {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 // beginning of another comes first (Me before Me2 and Meth).
 enum class Rank { End, Separator, Punctuation, Digit, Letter, NonAscii };
 
-Rank RankOf(unsigned char c) {
+constexpr Rank RankOf(unsigned char c) {
     if (c == '\0') {
         return Rank::End;
     }
@@ -24,25 +26,34 @@ Rank RankOf(unsigned char c) {
     return c < 0x80 ? Rank::Punctuation : Rank::NonAscii;
 }
 
-unsigned char Folded(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+constexpr unsigned char Folded(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
+
+// Each byte's place in the order as one number, its rank above its folded value, so that a
+// comparison is one lookup and one test for each character: a batch sorts the rows of every
+// formula, and the lists sort theirs on every insertion.
+struct OrderKeys {
+    std::uint16_t of[256] = {};
+    constexpr OrderKeys() {
+        for (int c = 0; c < 256; ++c) {
+            const auto byte = static_cast<unsigned char>(c);
+            of[c] = static_cast<std::uint16_t>(static_cast<int>(RankOf(byte)) << 8 | Folded(byte));
+        }
+    }
+};
+constexpr OrderKeys Keys{};
 
 }  // namespace
 
 int CompareRowText(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        const unsigned char ca = Folded(static_cast<unsigned char>(*a));
-        const unsigned char cb = Folded(static_cast<unsigned char>(*b));
-        const Rank ra = RankOf(ca);
-        const Rank rb = RankOf(cb);
-        if (ra != rb) {
-            return ra < rb ? -1 : 1;
+        const std::uint16_t ka = Keys.of[static_cast<unsigned char>(*a)];
+        const std::uint16_t kb = Keys.of[static_cast<unsigned char>(*b)];
+        if (ka != kb) {
+            return ka < kb ? -1 : 1;
         }
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-        if (ca == '\0') {
+        if (ka == 0) {  // both ended
             return 0;
         }
     }

@@ -55,6 +55,10 @@ TEST(WriteShortestDouble, MatchesToCharsAtTheEdges) {
                                   denormal,
                                   1e-300,
                                   0x1p-11,
+                                  0x1p-9,
+                                  18.01528,
+                                  58.442468000000005,
+                                  249.68599999999998,
                                   0x1p52,
                                   0x1p53,
                                   -7.25,
@@ -103,6 +107,28 @@ TEST(WriteShortestDouble, MatchesToCharsOnShortDecimals) {
             if (Quick(near) != Standard(near)) {
                 ADD_FAILURE() << Standard(near) << " written as " << Quick(near);
                 ++mismatches;
+            }
+        }
+    }
+}
+
+// Values with few binary digits after the point have a finite decimal expansion a little
+// longer than the shortest candidates: the candidates on both sides of the value are then
+// equally near, a tie that goes to the even one, or the value itself is a short decimal.
+TEST(WriteShortestDouble, MatchesToCharsOnFewBinaryDigitsAndTies) {
+    std::mt19937_64 random(11);
+    int mismatches = 0;
+    for (int exponent = -64; exponent <= 0 && mismatches < 10; ++exponent) {
+        for (int low = 0; low < 52; ++low) {
+            for (int i = 0; i < 8; ++i) {
+                // m = 2^52 + an odd multiple of 2^low, below 2^53.
+                const std::uint64_t odd = (random() % (std::uint64_t{1} << (52 - low))) | 1;
+                const std::uint64_t m = (std::uint64_t{1} << 52) + (odd << low);
+                const double value = std::ldexp(static_cast<double>(m), exponent);
+                if (Quick(value) != Standard(value)) {
+                    ADD_FAILURE() << Standard(value) << " written as " << Quick(value);
+                    ++mismatches;
+                }
             }
         }
     }

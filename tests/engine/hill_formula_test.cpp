@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/calculation_pipeline.h"
+#include "engine/element_table.h"
 #include "tests/engine/formula_reading.h"
 
 namespace engine {
@@ -53,6 +54,26 @@ TEST(HillFormula, CountsAreTheMergedTotals) {
     EXPECT_EQ(counts.elements[0].count, 4);  // C
     EXPECT_EQ(counts.elements[1].count, 8);  // H
     EXPECT_EQ(counts.elements[2].count, 2);  // O
+}
+
+// The keys that sort the calculator's rows give the same order as HillBefore for every pair of
+// elements, with carbon and without.
+TEST(HillFormula, KeysOrderAsHillBefore) {
+    constexpr int32_t Hydrogen = 0;
+    constexpr int32_t Silver = 46;
+    ASSERT_STREQ(ElementTable[Silver].symbol, "Ag");
+    EXPECT_LT(HillKey(CarbonRow, true), HillKey(Hydrogen, true));
+    EXPECT_LT(HillKey(Hydrogen, true), HillKey(Silver, true));
+    EXPECT_LT(HillKey(Silver, false), HillKey(CarbonRow, false));
+    EXPECT_LT(HillKey(CarbonRow, false), HillKey(Hydrogen, false));
+    for (const bool carbon : {false, true}) {
+        for (int32_t a = 0; a < FirstGroupRow; ++a) {
+            for (int32_t b = 0; b < FirstGroupRow; ++b) {
+                ASSERT_EQ(HillKey(a, carbon) < HillKey(b, carbon), HillBefore(a, b, carbon))
+                    << ElementTable[a].symbol << " " << ElementTable[b].symbol << " " << carbon;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ TEST(CompareRowText, PairsOfRows) {
         {"x y", "x1", -1},
         {"", "", 0},
         {"", "|", -1},
+        {"|", "-", -1},       // the separator before other punctuation
+        {"z", "\xE9", -1},    // letters before the Latin-1 letters
+        {"\xE9", "\xC9", 1},  // which compare as bytes, their case not folded
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Sign(CompareRowText(c.a, c.b)), c.order) << c.a << " / " << c.b;

@@ -1,0 +1,127 @@
+#include "cli/answer_rows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "cli/fixed_decimals.h"
+#include "engine/element_table.h"
+#include "engine/hill_formula.h"
+#include "engine/token_table.h"
+
+namespace cli {
+namespace {
+
+constexpr std::string_view OutcomeNames[] = {
+    "done",       "formula_error", "undefined_symbol", "nuclei_limit",
+    "peak_limit", "cancelled",     "nul_in_line",      "too_long",
+};
+
+// "H|(2)| 11.19%" or "18|100|99.76%"; the shown percent without the list's padding.
+std::string_view Field(std::string_view row, int index) {
+    for (int i = 0; i < index; ++i) {
+        row.remove_prefix(std::min(row.size(), row.find('|') + 1));
+    }
+    row = row.substr(0, row.find('|'));
+    row.remove_prefix(std::min(row.size(), row.find_first_not_of(' ')));
+    return row;
+}
+
+// The percent at the end of a row, without its padding.
+std::string_view LastField(std::string_view row) {
+    const void* bar = row.empty() ? nullptr : memrchr(row.data(), '|', row.size());
+    std::size_t start =
+        bar == nullptr ? 0
+                       : static_cast<std::size_t>(static_cast<const char*>(bar) - row.data()) + 1;
+    while (start < row.size() && row[start] == ' ') {
+        ++start;
+    }
+    return row.substr(start);
+}
+
+// What a batch looks up for the element rows of every formula, from the engine once: each
+// element's Hill key, with carbon and without, and its symbol with its length.
+struct ElementRowTable {
+    std::int32_t hillKey[2][engine::FirstGroupRow];
+    std::string_view symbol[engine::FirstGroupRow];
+    ElementRowTable() {
+        for (std::int32_t row = 0; row < engine::FirstGroupRow; ++row) {
+            hillKey[0][row] = engine::HillKey(row, false);
+            hillKey[1][row] = engine::HillKey(row, true);
+            symbol[row] = engine::ElementTable[row].symbol;
+        }
+    }
+};
+
+// The element rows in Hill order: each element of the TokenTable has exactly one row, and the
+// group rows, if any were left, have none.
+void ElementRows(const Answer& answer, std::vector<Row>& rows) {
+    static const ElementRowTable elements;
+    const engine::FormulaToken* tokens = answer.formula->TokenTable;
+    bool carbon = false;
+    for (const engine::ResultRow& listed : answer.rows) {
+        const engine::FormulaToken& token = tokens[listed.index];
+        if (token.symbolIndex >= engine::FirstGroupRow) {
+            continue;
+        }
+        carbon = carbon || token.symbolIndex == engine::CarbonRow;
+        rows.push_back({.symbolIndex = token.symbolIndex,
+                        .symbol = elements.symbol[token.symbolIndex],
+                        .number = token.count,
+                        .percent = listed.percent,
+                        .percentText = LastField(listed.text)});
+    }
+    // Whether carbon is there is known only now.
+    const std::int32_t* const keys = elements.hillKey[carbon ? 1 : 0];
+    for (Row& row : rows) {
+        row.hillKey = keys[row.symbolIndex];
+    }
+    // An insertion sort: a formula has few elements, each once.
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        for (std::size_t j = i; j > 0 && rows[j].hillKey < rows[j - 1].hillKey; --j) {
+            std::swap(rows[j - 1], rows[j]);
+        }
+    }
+}
+
+// The listed peaks in ascending mass.
+void PeakRows(const Answer& answer, std::vector<Row>& rows) {
+    const engine::IsotopeResult result = engine::ResultOf(*answer.tables);
+    for (const engine::ResultRow& listed : answer.rows) {
+        rows.push_back({.number = result.masses[listed.index],
+                        .intensity = result.intensities[listed.index],
+                        .percent = result.percents[listed.index],
+                        .percentText = Field(listed.text, 2)});
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return a.number < b.number; });
+}
+
+}  // namespace
+
+const std::vector<Row>& StructuredRows(const Answer& answer) {
+    thread_local std::vector<Row> rows;
+    rows.clear();
+    if (Isotopes(answer)) {
+        PeakRows(answer, rows);
+    } else {
+        ElementRows(answer, rows);
+    }
+    return rows;
+}
+
+std::string_view OutcomeName(AnswerOutcome outcome) {
+    return OutcomeNames[static_cast<int>(outcome)];
+}
+
+std::string MolMassText(const Answer& answer) {
+    const engine::FormulaReading& reading = *answer.reading;
+    char text[FixedDecimalsRoom];
+    if (char* end = WriteFixedDecimals(text, reading.molarMass, answer.exact ? 6 : 2);
+        end != text) {
+        return std::string(text, end);
+    }
+    return engine::FormatMass(engine::CalcMode::MassPercent, answer.exact, reading.molarMass,
+                              reading.massNumber);
+}
+
+}  // namespace cli
