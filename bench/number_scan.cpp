@@ -1,7 +1,6 @@
-// Checks the calculator's quick number writers against the standard library over far more
-// values than the unit tests take, split over threads:
-//   number_scan shortest COUNT THREADS   WriteShortestDouble against std::to_chars
-//   number_scan fixed COUNT THREADS      WriteFixedDecimals against snprintf("%.*f")
+// Checks the calculator's shortest double writer against std::to_chars over far more values
+// than the unit tests take, split over threads:
+//   number_scan COUNT THREADS
 // COUNT random draws per thread; a draw may check several values. Exit status 1 on a mismatch.
 #include <atomic>
 #include <bit>
@@ -10,20 +9,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "cli/fixed_decimals.h"
 #include "cli/shortest_double.h"
 
 namespace {
 
 struct Tally {
     std::atomic<long> checked{0};
-    std::atomic<long> left{0};  // values the quick writer leaves to the library
     std::atomic<long> mismatches{0};
 };
 
@@ -43,21 +39,6 @@ void CheckShortest(Tally& tally, double value) {
     ++tally.checked;
     if (a != b) {
         Report(tally, value, a, b);
-    }
-}
-
-void CheckFixed(Tally& tally, double value, int decimals) {
-    char quick[cli::FixedDecimalsRoom];
-    char* end = cli::WriteFixedDecimals(quick, value, decimals);
-    if (end == quick) {
-        ++tally.left;
-        return;
-    }
-    char expected[400];
-    const int size = std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
-    ++tally.checked;
-    if (std::string_view(quick, end - quick) != std::string_view(expected, size)) {
-        Report(tally, value, {quick, static_cast<std::size_t>(end - quick)}, expected);
     }
 }
 
@@ -111,53 +92,26 @@ void ScanShortest(Tally& tally, std::mt19937_64& random, long draws) {
     }
 }
 
-void ScanFixed(Tally& tally, std::mt19937_64& random, long draws) {
-    for (long i = 0; i < draws; ++i) {
-        const std::uint64_t r = random();
-        const int decimals = static_cast<int>((r >> 8) % 7);
-        switch (i % 3) {
-            case 0:  // the quick path's exponents, from 2^-12 to 2^30
-                CheckFixed(tally,
-                           WithExponent(r & ~(std::uint64_t{1} << 63),
-                                        1011 + static_cast<int>((r >> 52) % 43)),
-                           decimals);
-                break;
-            case 1:  // binary fractions, exact ties of one count of decimals or another
-                CheckFixed(
-                    tally,
-                    std::ldexp(static_cast<double>(r >> 34), -static_cast<int>((r >> 20) % 12)),
-                    decimals);
-                break;
-            default: {
-                const double value = ShortDecimal(r, -8, 12);
-                CheckFixed(tally, value, decimals);
-                CheckFixed(tally, std::nextafter(value, (r >> 61) & 1 ? 0.0 : 1e300), decimals);
-            }
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool fixed = argc == 4 && std::strcmp(argv[1], "fixed") == 0;
-    if (argc != 4 || (!fixed && std::strcmp(argv[1], "shortest") != 0)) {
-        std::fprintf(stderr, "usage: number_scan shortest|fixed COUNT THREADS\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: number_scan COUNT THREADS\n");
         return 2;
     }
-    const long draws = std::atol(argv[2]);
+    const long draws = std::atol(argv[1]);
     Tally tally;
     std::vector<std::thread> threads;
-    for (int t = 0; t < std::atoi(argv[3]); ++t) {
-        threads.emplace_back([&tally, draws, fixed, t] {
+    for (int t = 0; t < std::atoi(argv[2]); ++t) {
+        threads.emplace_back([&tally, draws, t] {
             std::mt19937_64 random(1000 + t);
-            fixed ? ScanFixed(tally, random, draws) : ScanShortest(tally, random, draws);
+            ScanShortest(tally, random, draws);
         });
     }
     for (std::thread& thread : threads) {
         thread.join();
     }
-    std::printf("%ld values checked, %ld left to the library, %ld mismatches\n",
-                tally.checked.load(), tally.left.load(), tally.mismatches.load());
+    std::printf("%ld values checked, %ld mismatches\n", tally.checked.load(),
+                tally.mismatches.load());
     return tally.mismatches == 0 ? 0 : 1;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "cli/fixed_decimals.h"
 #include "engine/element_table.h"
 #include "engine/hill_formula.h"
 #include "engine/token_table.h"
@@ -115,11 +114,6 @@ std::string_view OutcomeName(AnswerOutcome outcome) {
 
 std::string MolMassText(const Answer& answer) {
     const engine::FormulaReading& reading = *answer.reading;
-    char text[FixedDecimalsRoom];
-    if (char* end = WriteFixedDecimals(text, reading.molarMass, answer.exact ? 6 : 2);
-        end != text) {
-        return std::string(text, end);
-    }
     return engine::FormatMass(engine::CalcMode::MassPercent, answer.exact, reading.molarMass,
                               reading.massNumber);
 }
