@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,10 +19,10 @@
 
 #include "cli/answer.h"
 #include "cli/batch_input.h"
+#include "cli/command_line.h"
 #include "diagram/diagram_files.h"
 #include "engine/calculation_pipeline.h"
 #include "engine/row_order.h"
-#include "files/file_replacement.h"
 #include "settings/profile.h"
 #include "settings/user_symbol_store.h"
 
@@ -32,30 +31,6 @@ namespace {
 constexpr int ExitRefused = 1;
 constexpr int ExitUsage = 2;
 
-constexpr std::string_view UsageLine =
-    "Usage: valdron-calc [OPTIONS] [--] FORMULA...   or   valdron-calc [OPTIONS] [- | --file "
-    "FILE]\n";
-
-constexpr std::string_view OptionsHelp =
-    "Prints the mol mass and the mass percent of every element of each FORMULA, or with\n"
-    "--isotopes the mass number and the isotope distribution. Without FORMULA, and with '-',\n"
-    "formulas are read one per line from standard input.\n"
-    "  --isotopes       the isotope distribution instead of the mass percents\n"
-    "  --exact          the mol mass with six decimals instead of two\n"
-    "  --format F       text (the clipboard's layout, the default), tsv or json (JSON Lines)\n"
-    "  --no-header      tsv without its header line\n"
-    "  --explain        also how each formula was read, with its counts and Hill formula\n"
-    "  --file FILE      formulas one per line from FILE\n"
-    "  --profile FILE   user-defined symbols from FILE instead of the program's profile\n"
-    "  --plot FILE      with --isotopes: write the diagram as an HPGL plot file\n"
-    "  --metafile FILE  with --isotopes: write the diagram as a placeable metafile\n"
-    "  --svg FILE       with --isotopes: write the diagram as an SVG file\n"
-    "  --no-grid        draw the diagram without its grid lines\n"
-    "  -h, --help       show this text\n"
-    "  --version        show the version\n"
-    "Exit status: 0 all answered, 1 a formula refused or a file not written, 2 a wrong command\n"
-    "line.\n";
-
 // The diagram's label metrics of a common screen, where "X" is 8 by 16 pixels.
 constexpr diagram::LabelMetrics FileLabelMetrics{.halfWidth = 4, .halfHeight = 8};
 
@@ -63,191 +38,6 @@ constexpr diagram::LabelMetrics FileLabelMetrics{.halfWidth = 4, .halfHeight = 8
 // read in blocks of the same size. Small enough that both stay in the cache beside the engine's
 // tables (larger blocks measurably slow a batch), large enough that writes are few.
 constexpr std::size_t OutputBlock = 16 * 1024;
-
-enum class SourceKind { Argument, StandardInput, File };
-
-struct Source {
-    SourceKind kind;
-    std::string text;  // the formula, or the file's path
-};
-
-struct Options {
-    bool help = false;
-    bool version = false;
-    bool isotopes = false;
-    bool exact = false;
-    bool grid = true;
-    bool explain = false;
-    bool header = true;
-    cli::Format format = cli::Format::Text;
-    std::string profilePath;
-    diagram::DiagramFiles files;
-    std::vector<Source> sources;
-};
-
-struct Arguments {
-    Options options;
-    std::string error;  // empty when the command line is usable
-};
-
-// ---- the command line ----
-
-struct ValueOption {
-    std::string_view name;
-    std::string* (*value)(Options&);
-};
-
-const ValueOption ValueOptions[] = {
-    {"--profile", [](Options& o) { return &o.profilePath; }},
-    {"--plot", [](Options& o) { return &o.files.plotPath; }},
-    {"--metafile", [](Options& o) { return &o.files.metafilePath; }},
-    {"--svg", [](Options& o) { return &o.files.svgPath; }},
-};
-
-struct FlagOption {
-    std::string_view name;
-    void (*set)(Options&);
-};
-
-const FlagOption FlagOptions[] = {
-    {"--help", [](Options& o) { o.help = true; }},
-    {"-h", [](Options& o) { o.help = true; }},
-    {"--version", [](Options& o) { o.version = true; }},
-    {"--isotopes", [](Options& o) { o.isotopes = true; }},
-    {"--exact", [](Options& o) { o.exact = true; }},
-    {"--no-grid", [](Options& o) { o.grid = false; }},
-    {"--explain", [](Options& o) { o.explain = true; }},
-    {"--no-header", [](Options& o) { o.header = false; }},
-};
-
-struct FormatName {
-    std::string_view name;
-    cli::Format format;
-};
-
-constexpr FormatName FormatNames[] = {
-    {"text", cli::Format::Text}, {"tsv", cli::Format::Tsv}, {"json", cli::Format::Json}};
-
-// Sets the option `name` from `value`; an error message when it cannot be.
-std::string SetValue(std::string_view name, std::string_view value, Options& options) {
-    if (value.empty()) {
-        return std::string(name) + (name == "--format" ? " needs a value" : " needs a file name");
-    }
-    if (name == "--file") {
-        options.sources.push_back({SourceKind::File, std::string(value)});
-        return {};
-    }
-    if (name == "--format") {
-        for (const FormatName& format : FormatNames) {
-            if (format.name == value) {
-                options.format = format.format;
-                return {};
-            }
-        }
-        return "unknown format " + std::string(value) + " (text, tsv or json)";
-    }
-    for (const ValueOption& option : ValueOptions) {
-        if (option.name == name) {
-            *option.value(options) = value;
-            return {};
-        }
-    }
-    return "unknown option " + std::string(name);
-}
-
-bool TakesValue(std::string_view name) {
-    if (name == "--file" || name == "--format") {
-        return true;
-    }
-    for (const ValueOption& option : ValueOptions) {
-        if (option.name == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool SetFlag(std::string_view name, Options& options) {
-    for (const FlagOption& flag : FlagOptions) {
-        if (flag.name == name) {
-            flag.set(options);
-            return true;
-        }
-    }
-    return false;
-}
-
-// However the two are spelled, through links too; a path that cannot be resolved is compared
-// as written.
-bool SameFile(std::string_view a, std::string_view b) {
-    std::error_code errorA;
-    std::error_code errorB;
-    const std::filesystem::path canonicalA =
-        std::filesystem::weakly_canonical(files::TargetOf(std::string(a)), errorA);
-    const std::filesystem::path canonicalB =
-        std::filesystem::weakly_canonical(files::TargetOf(std::string(b)), errorB);
-    return errorA || errorB ? a == b : canonicalA == canonicalB;
-}
-
-std::string CheckCombination(Options& options, bool inputIsTerminal) {
-    if (options.sources.empty()) {
-        if (inputIsTerminal) {
-            return "no formula given";
-        }
-        options.sources.push_back({SourceKind::StandardInput, {}});
-    }
-    const diagram::DiagramFiles& files = options.files;
-    const std::string_view paths[] = {files.plotPath, files.metafilePath, files.svgPath};
-    const bool diagram = !(paths[0].empty() && paths[1].empty() && paths[2].empty());
-    if (!diagram) {
-        return {};
-    }
-    if (!options.isotopes) {
-        return "--plot, --metafile and --svg need --isotopes";
-    }
-    if (options.sources.size() != 1 || options.sources.front().kind != SourceKind::Argument) {
-        return "--plot, --metafile and --svg draw one formula, given as an argument";
-    }
-    // The second file would silently replace the first.
-    for (int a = 0; a < 3; ++a) {
-        for (int b = a + 1; b < 3; ++b) {
-            if (!paths[a].empty() && !paths[b].empty() && SameFile(paths[a], paths[b])) {
-                return "the same file " + std::string(paths[b]) + " given for two diagram files";
-            }
-        }
-    }
-    return {};
-}
-
-Arguments ParseArguments(std::span<char*> args, bool inputIsTerminal) {
-    Arguments parsed;
-    Options& options = parsed.options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "-" && !optionsEnded) {
-            options.sources.push_back({SourceKind::StandardInput, {}});
-        } else if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            options.sources.push_back({SourceKind::Argument, std::string(arg)});
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (const std::size_t equals = arg.find('=');
-                   equals != std::string_view::npos && TakesValue(arg.substr(0, equals))) {
-            parsed.error = SetValue(arg.substr(0, equals), arg.substr(equals + 1), options);
-        } else if (TakesValue(arg)) {
-            parsed.error = SetValue(arg, i + 1 == args.size() ? "" : args[++i], options);
-        } else if (!SetFlag(arg, options)) {
-            parsed.error = "unknown option " + std::string(arg);
-        }
-        if (!parsed.error.empty()) {
-            return parsed;
-        }
-    }
-    if (!options.help && !options.version) {
-        parsed.error = CheckCombination(options, inputIsTerminal);
-    }
-    return parsed;
-}
 
 // ---- files ----
 
@@ -352,7 +142,7 @@ void SortAsTheListShows(std::vector<engine::ResultRow>& rows) {
 
 class Calculator {
   public:
-    Calculator(const Options& options, Output& output)
+    Calculator(const cli::Options& options, Output& output)
         : m_options(options),
           m_output(output),
           m_profile(options.profilePath.empty() ? settings::DefaultProfilePath("valdron")
@@ -422,7 +212,7 @@ class Calculator {
   private:
     // The isotope tables are large, and mass percents never touch them: left uninitialised,
     // their pages are never written either.
-    static std::unique_ptr<engine::IsotopeTables> IsotopeTablesFor(const Options& options) {
+    static std::unique_ptr<engine::IsotopeTables> IsotopeTablesFor(const cli::Options& options) {
         return options.isotopes ? std::make_unique<engine::IsotopeTables>()
                                 : std::make_unique_for_overwrite<engine::IsotopeTables>();
     }
@@ -551,7 +341,7 @@ class Calculator {
         m_output.WriteError(text);
     }
 
-    const Options& m_options;
+    const cli::Options& m_options;
     Output& m_output;
     settings::Profile m_profile;  // only read: a lookup never creates or changes the file
     const settings::UserSymbolStore m_store;
@@ -596,7 +386,7 @@ bool AnswerLines(int fd, std::string_view name, Calculator& calculator, Output& 
     }
 }
 
-int Run(const Options& options) {
+int Run(const cli::Options& options) {
     Output output;
     if (options.format == cli::Format::Tsv && options.header) {
         cli::AppendTsvHeader(output.Buffer(),
@@ -606,13 +396,13 @@ int Run(const Options& options) {
     }
     Calculator calculator(options, output);
     bool readFailed = false;
-    for (const Source& source : options.sources) {
+    for (const cli::Source& source : options.sources) {
         if (output.Failed()) {
             break;
         }
-        if (source.kind == SourceKind::Argument) {
+        if (source.kind == cli::SourceKind::Argument) {
             calculator.Answer(source.text, {}, 0, cli::LineProblem::None);
-        } else if (source.kind == SourceKind::StandardInput) {
+        } else if (source.kind == cli::SourceKind::StandardInput) {
             readFailed |= !AnswerLines(STDIN_FILENO, "standard input", calculator, output);
         } else {
             const int fd = open(source.text.c_str(), O_RDONLY | O_CLOEXEC);
@@ -641,12 +431,12 @@ void Print(std::string_view text, std::FILE* stream) {
 
 int main(int argc, char** argv) {
     const std::span<char*> args(argv, static_cast<std::size_t>(argc));
-    Arguments arguments =
-        ParseArguments(args.empty() ? args : args.subspan(1), isatty(STDIN_FILENO) != 0);
-    const Options& options = arguments.options;
+    cli::Arguments arguments =
+        cli::ParseArguments(args.empty() ? args : args.subspan(1), isatty(STDIN_FILENO) != 0);
+    const cli::Options& options = arguments.options;
     if (!arguments.error.empty()) {
         std::fprintf(stderr, "valdron-calc: %s\n", arguments.error.c_str());
-        Print(UsageLine, stderr);
+        Print(cli::UsageLine, stderr);
         return ExitUsage;
     }
     // Files named on the command line are checked before anything is answered; a profile that
@@ -655,8 +445,8 @@ int main(int argc, char** argv) {
     if (!options.profilePath.empty() && !options.help && !options.version) {
         unreadable = Unreadable(options.profilePath, "the profile");
     }
-    for (const Source& source : options.sources) {
-        if (!unreadable && source.kind == SourceKind::File) {
+    for (const cli::Source& source : options.sources) {
+        if (!unreadable && source.kind == cli::SourceKind::File) {
             unreadable = Unreadable(source.text, "the file");
         }
     }
@@ -665,8 +455,9 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
     if (options.help || options.version) {
-        const std::string text = options.help ? std::string(UsageLine) + std::string(OptionsHelp)
-                                              : "valdron-calc " VALDRON_VERSION "\n";
+        const std::string text = options.help
+                                     ? std::string(cli::UsageLine) + std::string(cli::OptionsHelp)
+                                     : "valdron-calc " VALDRON_VERSION "\n";
         Print(text, stdout);
         if (std::fflush(stdout) != 0) {
             std::fprintf(stderr, "valdron-calc: cannot write: %s\n", std::strerror(errno));

@@ -1,0 +1,170 @@
+#include "cli/command_line.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "files/file_replacement.h"
+
+namespace cli {
+namespace {
+
+struct ValueOption {
+    std::string_view name;
+    std::string* (*value)(Options&);
+};
+
+const ValueOption ValueOptions[] = {
+    {"--profile", [](Options& o) { return &o.profilePath; }},
+    {"--plot", [](Options& o) { return &o.files.plotPath; }},
+    {"--metafile", [](Options& o) { return &o.files.metafilePath; }},
+    {"--svg", [](Options& o) { return &o.files.svgPath; }},
+};
+
+struct FlagOption {
+    std::string_view name;
+    void (*set)(Options&);
+};
+
+const FlagOption FlagOptions[] = {
+    {"--help", [](Options& o) { o.help = true; }},
+    {"-h", [](Options& o) { o.help = true; }},
+    {"--version", [](Options& o) { o.version = true; }},
+    {"--isotopes", [](Options& o) { o.isotopes = true; }},
+    {"--exact", [](Options& o) { o.exact = true; }},
+    {"--no-grid", [](Options& o) { o.grid = false; }},
+    {"--explain", [](Options& o) { o.explain = true; }},
+    {"--no-header", [](Options& o) { o.header = false; }},
+};
+
+struct FormatName {
+    std::string_view name;
+    Format format;
+};
+
+constexpr FormatName FormatNames[] = {
+    {"text", Format::Text}, {"tsv", Format::Tsv}, {"json", Format::Json}};
+
+// Sets the option `name` from `value`; an error message when it cannot be.
+std::string SetValue(std::string_view name, std::string_view value, Options& options) {
+    if (value.empty()) {
+        return std::string(name) + (name == "--format" ? " needs a value" : " needs a file name");
+    }
+    if (name == "--file") {
+        options.sources.push_back({SourceKind::File, std::string(value)});
+        return {};
+    }
+    if (name == "--format") {
+        for (const FormatName& format : FormatNames) {
+            if (format.name == value) {
+                options.format = format.format;
+                return {};
+            }
+        }
+        return "unknown format " + std::string(value) + " (text, tsv or json)";
+    }
+    for (const ValueOption& option : ValueOptions) {
+        if (option.name == name) {
+            *option.value(options) = value;
+            return {};
+        }
+    }
+    return "unknown option " + std::string(name);
+}
+
+bool TakesValue(std::string_view name) {
+    if (name == "--file" || name == "--format") {
+        return true;
+    }
+    for (const ValueOption& option : ValueOptions) {
+        if (option.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetFlag(std::string_view name, Options& options) {
+    for (const FlagOption& flag : FlagOptions) {
+        if (flag.name == name) {
+            flag.set(options);
+            return true;
+        }
+    }
+    return false;
+}
+
+// However the two are spelled, through links too; a path that cannot be resolved is compared
+// as written.
+bool SameFile(std::string_view a, std::string_view b) {
+    std::error_code errorA;
+    std::error_code errorB;
+    const std::filesystem::path canonicalA =
+        std::filesystem::weakly_canonical(files::TargetOf(std::string(a)), errorA);
+    const std::filesystem::path canonicalB =
+        std::filesystem::weakly_canonical(files::TargetOf(std::string(b)), errorB);
+    return errorA || errorB ? a == b : canonicalA == canonicalB;
+}
+
+std::string CheckCombination(Options& options, bool inputIsTerminal) {
+    if (options.sources.empty()) {
+        if (inputIsTerminal) {
+            return "no formula given";
+        }
+        options.sources.push_back({SourceKind::StandardInput, {}});
+    }
+    const diagram::DiagramFiles& files = options.files;
+    const std::string_view paths[] = {files.plotPath, files.metafilePath, files.svgPath};
+    const bool diagram = !(paths[0].empty() && paths[1].empty() && paths[2].empty());
+    if (!diagram) {
+        return {};
+    }
+    if (!options.isotopes) {
+        return "--plot, --metafile and --svg need --isotopes";
+    }
+    if (options.sources.size() != 1 || options.sources.front().kind != SourceKind::Argument) {
+        return "--plot, --metafile and --svg draw one formula, given as an argument";
+    }
+    // The second file would silently replace the first.
+    for (int a = 0; a < 3; ++a) {
+        for (int b = a + 1; b < 3; ++b) {
+            if (!paths[a].empty() && !paths[b].empty() && SameFile(paths[a], paths[b])) {
+                return "the same file " + std::string(paths[b]) + " given for two diagram files";
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Arguments ParseArguments(std::span<char*> args, bool inputIsTerminal) {
+    Arguments parsed;
+    Options& options = parsed.options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "-" && !optionsEnded) {
+            options.sources.push_back({SourceKind::StandardInput, {}});
+        } else if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.sources.push_back({SourceKind::Argument, std::string(arg)});
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (const std::size_t equals = arg.find('=');
+                   equals != std::string_view::npos && TakesValue(arg.substr(0, equals))) {
+            parsed.error = SetValue(arg.substr(0, equals), arg.substr(equals + 1), options);
+        } else if (TakesValue(arg)) {
+            parsed.error = SetValue(arg, i + 1 == args.size() ? "" : args[++i], options);
+        } else if (!SetFlag(arg, options)) {
+            parsed.error = "unknown option " + std::string(arg);
+        }
+        if (!parsed.error.empty()) {
+            return parsed;
+        }
+    }
+    if (!options.help && !options.version) {
+        parsed.error = CheckCombination(options, inputIsTerminal);
+    }
+    return parsed;
+}
+
+}  // namespace cli
