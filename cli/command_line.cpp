@@ -93,15 +93,21 @@ bool SetFlag(std::string_view name, Options& options) {
     return false;
 }
 
+// The file a diagram path writes, spelled one way: absolute first, for the canonical form of
+// a path that does not exist yet keeps a relative start as written ("d.out" and "./d.out").
+std::filesystem::path Canonical(std::string_view path, std::error_code& error) {
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(files::TargetOf(std::string(path)), error);
+    return error ? absolute : std::filesystem::weakly_canonical(absolute, error);
+}
+
 // However the two are spelled, through links too; a path that cannot be resolved is compared
 // as written.
 bool SameFile(std::string_view a, std::string_view b) {
     std::error_code errorA;
     std::error_code errorB;
-    const std::filesystem::path canonicalA =
-        std::filesystem::weakly_canonical(files::TargetOf(std::string(a)), errorA);
-    const std::filesystem::path canonicalB =
-        std::filesystem::weakly_canonical(files::TargetOf(std::string(b)), errorB);
+    const std::filesystem::path canonicalA = Canonical(a, errorA);
+    const std::filesystem::path canonicalB = Canonical(b, errorB);
     return errorA || errorB ? a == b : canonicalA == canonicalB;
 }
 

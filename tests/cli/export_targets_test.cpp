@@ -91,6 +91,17 @@ TEST(ExportTargets, OneFileForBothExportsIsAWrongCommandLine) {
             << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir.File("both.hgl")));
     }
+    // Relative spellings of a file that does not exist yet.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.File("."));
+    const Outcome relative = Calculate(dir, "--isotopes --plot new.hgl --svg ./new.hgl Br2");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(relative.status, 2);
+    EXPECT_TRUE(
+        relative.err.starts_with("valdron-calc: the same file ./new.hgl given for two "
+                                 "diagram files\n"))
+        << relative.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.hgl")));
 }
 
 // Root may write any file, so the calculator runs as a user whom the mode binds.
