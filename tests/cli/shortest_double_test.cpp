@@ -29,6 +29,15 @@ double FromBits(std::uint64_t bits) {
     return std::bit_cast<double>(bits);
 }
 
+// For the random sets, which stop after a few mismatches: 1 and a failure for a mismatch.
+int Mismatch(double value) {
+    if (Quick(value) == Standard(value)) {
+        return 0;
+    }
+    ADD_FAILURE() << Standard(value) << " written as " << Quick(value);
+    return 1;
+}
+
 TEST(WriteShortestDouble, MatchesToCharsAtTheEdges) {
     constexpr double max = std::numeric_limits<double>::max();
     constexpr double denormal = std::numeric_limits<double>::denorm_min();
@@ -86,10 +95,7 @@ TEST(WriteShortestDouble, MatchesToCharsOnRandomBitPatterns) {
         const std::uint64_t quickRange =
             (bits & 0x800FFFFFFFFFFFFFu) | (std::uint64_t{1012 + random() % 63} << 52);
         for (const double value : {FromBits(bits), FromBits(quickRange)}) {
-            if (Quick(value) != Standard(value)) {
-                ADD_FAILURE() << Standard(value) << " written as " << Quick(value);
-                ++mismatches;
-            }
+            mismatches += Mismatch(value);
         }
     }
 }
@@ -104,10 +110,7 @@ TEST(WriteShortestDouble, MatchesToCharsOnShortDecimals) {
         const double value = digits * std::pow(10.0, static_cast<int>(random() % 24) - 12);
         for (const double near :
              {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)}) {
-            if (Quick(near) != Standard(near)) {
-                ADD_FAILURE() << Standard(near) << " written as " << Quick(near);
-                ++mismatches;
-            }
+            mismatches += Mismatch(near);
         }
     }
 }
@@ -125,10 +128,7 @@ TEST(WriteShortestDouble, MatchesToCharsOnFewBinaryDigitsAndTies) {
                 const std::uint64_t odd = (random() % (std::uint64_t{1} << (52 - low))) | 1;
                 const std::uint64_t m = (std::uint64_t{1} << 52) + (odd << low);
                 const double value = std::ldexp(static_cast<double>(m), exponent);
-                if (Quick(value) != Standard(value)) {
-                    ADD_FAILURE() << Standard(value) << " written as " << Quick(value);
-                    ++mismatches;
-                }
+                mismatches += Mismatch(value);
             }
         }
     }
