@@ -1,8 +1,6 @@
 #include "cli/answer.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <vector>
 
 #include "cli/answer_rows.h"
@@ -15,63 +13,12 @@
 namespace cli {
 namespace {
 
-// Appends to the buffer through a pointer: an answer is many small pieces, and a call for each
-// would cost more than the piece. What was written is handed back when the answer is complete.
-class Appender {
-  public:
-    explicit Appender(OutputBuffer& out) : m_out(out), m_at(out.Room(0)), m_end(out.Limit()) {}
-    Appender(const Appender&) = delete;
-    Appender& operator=(const Appender&) = delete;
-    ~Appender() { m_out.Advance(m_at); }
-
-    Appender& operator+=(std::string_view text) {
-        std::memcpy(Room(text.size()), text.data(), text.size());
-        m_at += text.size();
-        return *this;
-    }
-    Appender& operator+=(char c) {
-        *Room(1) = c;
-        ++m_at;
-        return *this;
-    }
-    // At least `size` bytes to write at; Advance says how far they were written.
-    char* Room(std::size_t size) {
-        if (size > static_cast<std::size_t>(m_end - m_at)) {
-            Grow(size);
-        }
-        return m_at;
-    }
-    void Advance(char* end) { m_at = end; }
-
-    std::size_t Size() const { return static_cast<std::size_t>(m_at - m_out.View().data()); }
-    // Appends again the `size` bytes appended from `start` on.
-    void Repeat(std::size_t start, std::size_t size) {
-        char* at = Room(size);  // first: it may move the bytes
-        std::memcpy(at, m_out.View().data() + start, size);
-        m_at = at + size;
-    }
-
-  private:
-    static constexpr std::size_t Block = 512;
-
-    // Rare, and kept out of line so that the appends stay small enough to inline.
-    [[gnu::noinline]] void Grow(std::size_t size) {
-        m_out.Advance(m_at);
-        m_at = m_out.Room(std::max(size, Block));
-        m_end = m_out.Limit();
-    }
-
-    OutputBuffer& m_out;
-    char* m_at;
-    char* m_end;
-};
-
-void AppendNumber(Appender& out, double value) {
+void AppendNumber(OutputBuffer& out, double value) {
     char* at = out.Room(ShortestDoubleRoom);
     out.Advance(WriteShortestDouble(at, value));
 }
 
-void AppendNumber(Appender& out, std::int64_t value) {
+void AppendNumber(OutputBuffer& out, std::int64_t value) {
     constexpr std::size_t Room = 24;
     char* at = out.Room(Room);
     out.Advance(std::to_chars(at, at + Room, value).ptr);
@@ -107,14 +54,13 @@ void AppendText(OutputBuffer& out, const Answer& answer) {
     out.Advance(engine::WriteResultsText(out.Room(engine::ResultsTextSize(parts)), parts));
     if (answer.explain) {
         const engine::HillCounts counts = engine::CollectHillCounts(*answer.formula);
-        Appender text(out);
-        text += "Read as: ";
-        text += reading.readText;
-        text += "\nElement counts: ";
-        text += CountsText(counts);
-        text += "\nHill formula: ";
-        text += engine::HillFormula(counts);
-        text += '\n';
+        out.Append("Read as: ");
+        out.Append(reading.readText);
+        out.Append("\nElement counts: ");
+        out.Append(CountsText(counts));
+        out.Append("\nHill formula: ");
+        out.Append(engine::HillFormula(counts));
+        out.Append('\n');
     }
 }
 
@@ -136,55 +82,55 @@ std::string_view TsvEscape(char c) {
     }
 }
 
-void AppendTsvField(Appender& out, std::string_view text) {
+void AppendTsvField(OutputBuffer& out, std::string_view text) {
     std::size_t run = 0;  // where the plain characters not yet appended begin
     for (std::size_t at = 0; at < text.size(); ++at) {
         const std::string_view escape = TsvEscape(text[at]);
         if (!escape.empty()) {
-            out += text.substr(run, at - run);
-            out += escape;
+            out.Append(text.substr(run, at - run));
+            out.Append(escape);
             run = at + 1;
         }
     }
-    out += text.substr(run);
+    out.Append(text.substr(run));
 }
 
 // The fields that every row of the answer repeats, from the formula to the mass number.
-void AppendTsvCommon(Appender& out, const Answer& answer) {
+void AppendTsvCommon(OutputBuffer& out, const Answer& answer) {
     AppendTsvField(out, answer.input);
-    out += '\t';
-    out += OutcomeName(answer.outcome);
-    out += '\t';
+    out.Append('\t');
+    out.Append(OutcomeName(answer.outcome));
+    out.Append('\t');
     AppendTsvField(out, answer.message);
-    out += '\t';
+    out.Append('\t');
     if (answer.position >= 0) {
         AppendNumber(out, std::int64_t{answer.position});
     }
-    out += '\t';
+    out.Append('\t');
     const engine::FormulaReading* reading = answer.reading;
     if (reading == nullptr) {
-        out += "\t\t\t";
+        out.Append("\t\t\t");
         return;
     }
     AppendTsvField(out, reading->resultFormula);
-    out += '\t';
+    out.Append('\t');
     AppendNumber(out, reading->molarMass);
-    out += '\t';
-    out += MolMassText(answer);
-    out += '\t';
+    out.Append('\t');
+    out.Append(MolMassText(answer));
+    out.Append('\t');
     AppendNumber(out, std::int64_t{reading->massNumber});
 }
 
 // --explain's fields.
-void AppendTsvExplained(Appender& out, const Answer& answer) {
+void AppendTsvExplained(OutputBuffer& out, const Answer& answer) {
     if (answer.reading == nullptr) {
-        out += "\t\t";
+        out.Append("\t\t");
         return;
     }
-    out += '\t';
-    out += answer.reading->readText;
-    out += '\t';
-    out += engine::HillFormula(engine::CollectHillCounts(*answer.formula));
+    out.Append('\t');
+    out.Append(answer.reading->readText);
+    out.Append('\t');
+    out.Append(engine::HillFormula(engine::CollectHillCounts(*answer.formula)));
 }
 
 void AppendTsv(OutputBuffer& out, const Answer& answer) {
@@ -193,58 +139,56 @@ void AppendTsv(OutputBuffer& out, const Answer& answer) {
     thread_local OutputBuffer explainedBuffer;
     explainedBuffer.Clear();
     if (answer.explain) {
-        Appender explainedOut(explainedBuffer);
-        AppendTsvExplained(explainedOut, answer);
+        AppendTsvExplained(explainedBuffer, answer);
     }
     const std::string_view explained = explainedBuffer.View();
-    Appender text(out);
-    const std::size_t commonStart = text.Size();
-    AppendTsvCommon(text, answer);
-    const std::size_t commonSize = text.Size() - commonStart;
+    const std::size_t commonStart = out.Size();
+    AppendTsvCommon(out, answer);
+    const std::size_t commonSize = out.Size() - commonStart;
     const std::vector<Row>* rows = answer.reading == nullptr ? nullptr : &StructuredRows(answer);
     if (rows == nullptr || rows->empty()) {
-        text += "\t\t\t\t";
-        text += explained;
-        text += '\n';
+        out.Append("\t\t\t\t");
+        out.Append(explained);
+        out.Append('\n');
         return;
     }
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const Row& row = (*rows)[i];
         if (i > 0) {
-            text.Repeat(commonStart, commonSize);
+            out.Repeat(commonStart, commonSize);
         }
-        text += '\t';
+        out.Append('\t');
         if (Isotopes(answer)) {
-            AppendNumber(text, std::int64_t{row.number});
-            text += '\t';
-            AppendNumber(text, std::int64_t{row.intensity});
+            AppendNumber(out, std::int64_t{row.number});
+            out.Append('\t');
+            AppendNumber(out, std::int64_t{row.intensity});
         } else {
-            text += row.symbol;
-            text += '\t';
-            AppendNumber(text, std::int64_t{row.number});
+            out.Append(row.symbol);
+            out.Append('\t');
+            AppendNumber(out, std::int64_t{row.number});
         }
-        text += '\t';
-        AppendNumber(text, row.percent);
-        text += '\t';
-        text += row.percentText;
-        text += explained;
-        text += '\n';
+        out.Append('\t');
+        AppendNumber(out, row.percent);
+        out.Append('\t');
+        out.Append(row.percentText);
+        out.Append(explained);
+        out.Append('\n');
     }
 }
 
 }  // namespace
 
-void AppendTsvHeader(OutputBuffer& buffer, engine::CalcMode mode, bool explain) {
-    Appender out(buffer);
-    out +=
-        "formula\toutcome\tmessage\tposition\tresult_formula\tmol_mass\tmol_mass_text\tmass_number";
-    out += mode == engine::CalcMode::IsotopeDistribution ? "\tpeak_mass_number\tintensity"
-                                                         : "\tsymbol\tcount";
-    out += "\tpercent\tpercent_text";
+void AppendTsvHeader(OutputBuffer& out, engine::CalcMode mode, bool explain) {
+    out.Append(
+        "formula\toutcome\tmessage\tposition\tresult_formula\tmol_mass\tmol_mass_text\tmass_"
+        "number");
+    out.Append(mode == engine::CalcMode::IsotopeDistribution ? "\tpeak_mass_number\tintensity"
+                                                             : "\tsymbol\tcount");
+    out.Append("\tpercent\tpercent_text");
     if (explain) {
-        out += "\tread_as\thill_formula";
+        out.Append("\tread_as\thill_formula");
     }
-    out += '\n';
+    out.Append('\n');
 }
 
 void AppendAnswer(OutputBuffer& out, Format format, const Answer& answer) {

@@ -36,6 +36,16 @@ class OutputBuffer {
         std::memcpy(Room(text.size()), text.data(), text.size());
         m_size += text.size();
     }
+    void Append(char c) {
+        *Room(1) = c;
+        ++m_size;
+    }
+    // Appends again the `size` bytes held from `start` on.
+    void Repeat(std::size_t start, std::size_t size) {
+        char* at = Room(size);  // first: it may move the bytes
+        std::memcpy(at, m_bytes.get() + start, size);
+        m_size += size;
+    }
 
   private:
     // Rare: the buffer grows to the largest batch block and answer once.
