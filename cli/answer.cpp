@@ -97,7 +97,11 @@ void AppendTsvField(OutputBuffer& out, std::string_view text) {
 
 // The fields that every row of the answer repeats, from the formula to the mass number.
 void AppendTsvCommon(OutputBuffer& out, const Answer& answer) {
-    AppendTsvField(out, answer.input);
+    if (answer.plainInput) {
+        out.Append(answer.input);
+    } else {
+        AppendTsvField(out, answer.input);
+    }
     out.Append('\t');
     out.Append(OutcomeName(answer.outcome));
     out.Append('\t');
@@ -112,7 +116,11 @@ void AppendTsvCommon(OutputBuffer& out, const Answer& answer) {
         out.Append("\t\t\t");
         return;
     }
-    AppendTsvField(out, reading->resultFormula);
+    if (PlainResultFormula(answer)) {
+        out.Append(answer.input);
+    } else {
+        AppendTsvField(out, reading->resultFormula);
+    }
     out.Append('\t');
     AppendNumber(out, reading->molarMass);
     out.Append('\t');

@@ -112,6 +112,13 @@ std::string_view OutcomeName(AnswerOutcome outcome) {
     return OutcomeNames[static_cast<int>(outcome)];
 }
 
+bool PlainResultFormula(const Answer& answer) {
+    const char* result = answer.reading->resultFormula;
+    const std::string_view input = answer.input;
+    return answer.plainInput && result[input.size()] == '\0' &&
+           std::memcmp(result, input.data(), input.size()) == 0;
+}
+
 std::string MolMassText(const Answer& answer) {
     const engine::FormulaReading& reading = *answer.reading;
     return engine::FormatMass(engine::CalcMode::MassPercent, answer.exact, reading.molarMass,

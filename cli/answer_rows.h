@@ -33,6 +33,10 @@ inline bool Isotopes(const Answer& answer) {
 
 std::string_view OutcomeName(AnswerOutcome outcome);
 
+// Whether the result formula is the plain input itself, as it is unless a user-defined symbol
+// was put in, and can be written as it is.
+bool PlainResultFormula(const Answer& answer);
+
 // The mol mass as the window shows it in mass percent mode, with two decimals or with --exact
 // six; tab separated values and JSON give it in both modes.
 std::string MolMassText(const Answer& answer);

@@ -117,12 +117,13 @@ char* PutJsonLatin1Text(char* at, std::string_view latin1) {
 
 // From the input to the mass number. The program's own names, numbers and mass text need no
 // escapes and go in as they are.
-void AppendHead(OutputBuffer& out, const Answer& answer, std::string_view resultFormula,
-                std::string_view massText) {
+void AppendHead(OutputBuffer& out, const Answer& answer, std::string_view massText) {
+    // The result formula's room is that of the longest, which saves measuring it.
     char* at = out.Room(HeadRoom + massText.size() +
-                        EscapedRoom *
-                            (answer.input.size() + answer.message.size() + resultFormula.size()));
-    at = PutJsonText(Put(at, "{\"input\":\""), answer.input);
+                        EscapedRoom * (answer.input.size() + answer.message.size() +
+                                       engine::MaxFormulaLength));
+    at = Put(at, "{\"input\":\"");
+    at = answer.plainInput ? Put(at, answer.input) : PutJsonText(at, answer.input);
     at = Put(Put(at, "\",\"outcome\":\""), OutcomeName(answer.outcome));
     at = PutJsonText(Put(at, "\",\"message\":\""), answer.message);
     *at++ = '"';
@@ -130,7 +131,9 @@ void AppendHead(OutputBuffer& out, const Answer& answer, std::string_view result
         at = PutNumber(Put(at, ",\"position\":"), std::int64_t{answer.position});
     }
     if (const engine::FormulaReading* reading = answer.reading) {
-        at = PutJsonLatin1Text(Put(at, ",\"result_formula\":\""), resultFormula);
+        at = Put(at, ",\"result_formula\":\"");
+        at = PlainResultFormula(answer) ? Put(at, answer.input)
+                                        : PutJsonLatin1Text(at, reading->resultFormula);
         at = PutNumber(Put(at, "\",\"mol_mass\":"), reading->molarMass);
         at = Put(Put(at, ",\"mol_mass_text\":\""), massText);
         at = PutNumber(Put(at, "\",\"mass_number\":"), std::int64_t{reading->massNumber});
@@ -183,11 +186,11 @@ void AppendExplanation(OutputBuffer& out, const engine::FormulaReading& reading,
 void AppendJsonAnswer(OutputBuffer& out, const Answer& answer) {
     const engine::FormulaReading* reading = answer.reading;
     if (reading == nullptr) {
-        AppendHead(out, answer, {}, {});
+        AppendHead(out, answer, {});
         out.Append("}\n");
         return;
     }
-    AppendHead(out, answer, reading->resultFormula, MolMassText(answer));
+    AppendHead(out, answer, MolMassText(answer));
     AppendRows(out, answer);
     if (answer.explain) {
         AppendExplanation(out, *reading, *answer.formula);

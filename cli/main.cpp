@@ -168,7 +168,8 @@ class Calculator {
             Refuse(answer, where, cli::AnswerOutcome::TooLong, TooLongMessage(), -1);
             return;
         }
-        if (PlainAscii(input)) {
+        if (Plain(input)) {
+            answer.plainInput = true;
             Calculate(answer, where, input);
             return;
         }
@@ -217,17 +218,27 @@ class Calculator {
                                 : std::make_unique_for_overwrite<engine::IsotopeTables>();
     }
 
-    // Most formulas need no decoding: printable ASCII that fits the field.
-    static bool PlainAscii(std::string_view input) {
+    // Most formulas need no decoding, and no escapes in any format: printable ASCII but for the
+    // quote and the backslash, within the field's length.
+    struct PlainCharacters {
+        bool plain[256] = {};
+        constexpr PlainCharacters() {
+            for (int c = 0x20; c <= 0x7E; ++c) {
+                plain[c] = c != '"' && c != '\\';
+            }
+        }
+    };
+    static bool Plain(std::string_view input) {
+        static constexpr PlainCharacters Characters{};
         if (input.size() > cli::MaxFormulaCharacters) {
             return false;
         }
+        // No early way out: the end of the input is the only branch that can be mispredicted.
+        bool plain = true;
         for (const char c : input) {
-            if (c < 0x20 || c > 0x7E) {
-                return false;
-            }
+            plain &= Characters.plain[static_cast<unsigned char>(c)];
         }
-        return true;
+        return plain;
     }
 
     static std::string TooLongMessage() {

@@ -90,6 +90,26 @@ class JsonLines(unittest.TestCase):
         self.assertEqual(answers[1]["result_formula"], "CuSO4*5H2O")
         self.assertEqual(answers[2]["position"], 3)
 
+    def test_inputs_to_escape_and_symbols_put_in(self):
+        # The input is written as given, escaped where JSON needs it; the result formula is the
+        # input unless a user-defined symbol was put in, and then the formula that was read.
+        folder = tempfile.mkdtemp()
+        try:
+            profile = os.path.join(folder, "symbols.INI")
+            with open(profile, "w", encoding="ascii") as f:
+                f.write("[User-Defined]\n0=Bz\n0N=C6H5CH2\n")
+            formulas = ['H2"O', "H2\\O", "Na\tCl", ".Bz.Cl", "Cl.Bz.", "NaCl"]
+            _, answers = self.answers(["--profile", profile], formulas)
+            self.assertEqual([a["input"] for a in answers], formulas)
+            self.assertEqual([a["result_formula"] for a in answers if a["outcome"] == "done"],
+                             ["(C6H5CH2)Cl", "Cl(C6H5CH2)", "NaCl"])
+            self.assertEqual([a["position"] for a in answers[:3]], [2, 2, 2])
+            rows = run(["--format", "tsv", "--profile", profile, "-"],
+                       lines(".Bz.Cl", "NaCl")).stdout.decode().splitlines()[1:]
+            self.assertEqual({row.split("\t")[4] for row in rows}, {"(C6H5CH2)Cl", "NaCl"})
+        finally:
+            shutil.rmtree(folder)
+
     def test_jq_reads_every_line(self):
         jq = shutil.which("jq")
         self.assertIsNotNone(jq, "scripts/setup installs jq")
