@@ -40,5 +40,14 @@ for fmt in ("text", "tsv", "json"):
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
         seconds = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
         best = max(best, count / seconds)
-    print(f"{fmt:5} {best:10.0f} formulas/s per core  {100 * best / inprocess:5.1f} % of in process")
+    # The time each format takes beyond the work in process, and the bytes it writes.
+    written = 0
+    with open(input_path, "rb") as stdin, subprocess.Popen([calc, "--format", fmt, "-"],
+                                                           stdin=stdin,
+                                                           stdout=subprocess.PIPE) as run:
+        while block := run.stdout.read(1 << 20):
+            written += len(block)
+    beyond = 1e9 / best - 1e9 / inprocess
+    print(f"{fmt:5} {best:10.0f} formulas/s per core  {100 * best / inprocess:5.1f} % of in process"
+          f"  {beyond:5.0f} ns more per formula  {written / count:4.0f} bytes per formula")
 PYTHON
