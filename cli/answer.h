@@ -27,7 +27,7 @@ enum class AnswerOutcome {
 };
 
 struct Answer {
-    std::string_view input;  // as given, UTF-8
+    std::string_view input;   // as given, UTF-8
     bool plainInput = false;  // printable ASCII but '"' and '\\': no format escapes a byte of it
     AnswerOutcome outcome = AnswerOutcome::Done;
     std::string message;         // empty when done

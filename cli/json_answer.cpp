@@ -119,9 +119,9 @@ char* PutJsonLatin1Text(char* at, std::string_view latin1) {
 // escapes and go in as they are.
 void AppendHead(OutputBuffer& out, const Answer& answer, std::string_view massText) {
     // The result formula's room is that of the longest, which saves measuring it.
-    char* at = out.Room(HeadRoom + massText.size() +
-                        EscapedRoom * (answer.input.size() + answer.message.size() +
-                                       engine::MaxFormulaLength));
+    char* at = out.Room(
+        HeadRoom + massText.size() +
+        EscapedRoom * (answer.input.size() + answer.message.size() + engine::MaxFormulaLength));
     at = Put(at, "{\"input\":\"");
     at = answer.plainInput ? Put(at, answer.input) : PutJsonText(at, answer.input);
     at = Put(Put(at, "\",\"outcome\":\""), OutcomeName(answer.outcome));
