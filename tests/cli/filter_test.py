@@ -93,8 +93,7 @@ class JsonLines(unittest.TestCase):
     def test_inputs_to_escape_and_symbols_put_in(self):
         # The input is written as given, escaped where JSON needs it; the result formula is the
         # input unless a user-defined symbol was put in, and then the formula that was read.
-        folder = tempfile.mkdtemp()
-        try:
+        with tempfile.TemporaryDirectory() as folder:
             profile = os.path.join(folder, "symbols.INI")
             with open(profile, "w", encoding="ascii") as f:
                 f.write("[User-Defined]\n0=Bz\n0N=C6H5CH2\n")
@@ -107,8 +106,6 @@ class JsonLines(unittest.TestCase):
             rows = run(["--format", "tsv", "--profile", profile, "-"],
                        lines(".Bz.Cl", "NaCl")).stdout.decode().splitlines()[1:]
             self.assertEqual({row.split("\t")[4] for row in rows}, {"(C6H5CH2)Cl", "NaCl"})
-        finally:
-            shutil.rmtree(folder)
 
     def test_jq_reads_every_line(self):
         jq = shutil.which("jq")
