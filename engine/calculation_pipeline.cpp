@@ -226,7 +226,9 @@ FormulaReading ReadFormula(FormulaTables& tables, std::string_view formula, Symb
         return Refuse(reading, ReadOutcome::FormulaError,
                       origins.Of(BeforeMarkers(working, reading.readText, error)));
     }
-    reading.molarMass = ComputeMolarMass(tables, reading.massNumber);
+    // Everything after the used entries was cleared above, and need not be looked at.
+    reading.molarMass =
+        ComputeMolarMass(tables, UsedEntries(tables.TokenTable), reading.massNumber);
     reading.outcome = ReadOutcome::Read;
     return reading;
 }

@@ -150,14 +150,6 @@ int MarkerPosition(const char* text, int entry) {
     return pos;
 }
 
-int UsedEntries(const FormulaToken* table) {
-    int used = 0;
-    while (used < TokenTableSize && table[used].symbolIndex >= 0) {
-        ++used;
-    }
-    return used;
-}
-
 // The n-th marker must name the n-th entry. A text that holds a '!' of its own, or a table
 // that was not filled from this text, would make the multipliers reach the wrong entries.
 int CheckMarkers(const char* text, const FormulaTables& formula) {

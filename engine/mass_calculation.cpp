@@ -32,9 +32,14 @@ int32_t NucleonsPerAtom(int symbolIndex) {
 }
 
 double ComputeMolarMass(const FormulaTables& formula, int32_t& massNumber) {
+    return ComputeMolarMass(formula, TokenTableSize, massNumber);
+}
+
+double ComputeMolarMass(const FormulaTables& formula, int32_t entries, int32_t& massNumber) {
     double molarMass = 0.0;
     int64_t nucleons = 0;
-    for (const FormulaToken& token : formula.TokenTable) {
+    for (int32_t entry = 0; entry < entries; ++entry) {
+        const FormulaToken& token = formula.TokenTable[entry];
         if (token.symbolIndex < 0 || token.count == 0) {
             continue;
         }

@@ -8,8 +8,13 @@
 
 namespace engine {
 
-// Returns the mol mass in g/mol and writes the mass number.
+// Returns the mol mass in g/mol and writes the mass number, from every entry that is not free,
+// wherever it stands.
 double ComputeMolarMass(const FormulaTables& formula, int32_t& massNumber);
+
+// The same from the first `entries` entries alone, for a caller that knows the others to be
+// free: a reading, which clears the table before it fills it from the start.
+double ComputeMolarMass(const FormulaTables& formula, int32_t entries, int32_t& massNumber);
 
 // Mass percent of TokenTable entry `entry` (of row symbolIndex); copies the row's symbol into
 // the entry's symbolText.

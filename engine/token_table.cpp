@@ -27,4 +27,12 @@ void ClearTokenTable(FormulaTables& formula) {
     std::memcpy(formula.TokenTable, AllFree.entries, sizeof formula.TokenTable);
 }
 
+int UsedEntries(const FormulaToken* table) {
+    int used = 0;
+    while (used < TokenTableSize && table[used].symbolIndex >= 0) {
+        ++used;
+    }
+    return used;
+}
+
 }  // namespace engine

@@ -29,4 +29,7 @@ struct FormulaTables {
 // Marks all entries free.
 void ClearTokenTable(FormulaTables& formula);
 
+// The entries before the first free one.
+int UsedEntries(const FormulaToken* table);
+
 }  // namespace engine
