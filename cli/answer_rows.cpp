@@ -15,28 +15,6 @@ constexpr std::string_view OutcomeNames[] = {
     "peak_limit", "cancelled",     "nul_in_line",      "too_long",
 };
 
-// "H|(2)| 11.19%" or "18|100|99.76%"; the shown percent without the list's padding.
-std::string_view Field(std::string_view row, int index) {
-    for (int i = 0; i < index; ++i) {
-        row.remove_prefix(std::min(row.size(), row.find('|') + 1));
-    }
-    row = row.substr(0, row.find('|'));
-    row.remove_prefix(std::min(row.size(), row.find_first_not_of(' ')));
-    return row;
-}
-
-// The percent at the end of a row, without its padding.
-std::string_view LastField(std::string_view row) {
-    const void* bar = row.empty() ? nullptr : memrchr(row.data(), '|', row.size());
-    std::size_t start =
-        bar == nullptr ? 0
-                       : static_cast<std::size_t>(static_cast<const char*>(bar) - row.data()) + 1;
-    while (start < row.size() && row[start] == ' ') {
-        ++start;
-    }
-    return row.substr(start);
-}
-
 // What a batch looks up for the element rows of every formula, from the engine once: each
 // element's Hill key, with carbon and without, and its symbol with its length.
 struct ElementRowTable {
@@ -67,7 +45,7 @@ void ElementRows(const Answer& answer, std::vector<Row>& rows) {
                         .symbol = elements.symbol[token.symbolIndex],
                         .number = token.count,
                         .percent = listed.percent,
-                        .percentText = LastField(listed.text)});
+                        .percentText = listed.PercentText()});
     }
     // Whether carbon is there is known only now.
     const std::int32_t* const keys = elements.hillKey[carbon ? 1 : 0];
@@ -89,7 +67,7 @@ void PeakRows(const Answer& answer, std::vector<Row>& rows) {
         rows.push_back({.number = result.masses[listed.index],
                         .intensity = result.intensities[listed.index],
                         .percent = result.percents[listed.index],
-                        .percentText = Field(listed.text, 2)});
+                        .percentText = listed.PercentText()});
     }
     std::sort(rows.begin(), rows.end(),
               [](const Row& a, const Row& b) { return a.number < b.number; });

@@ -108,8 +108,11 @@ class RowText {
         for (int pad = width - n; pad > 0; --pad) {
             Char(' ');
         }
+        m_fixedAt = m_at;
         return Text(std::string_view(digits, static_cast<std::size_t>(n)));
     }
+    // Where the digits of the last Fixed begin, after their padding.
+    int32_t FixedAt() const { return static_cast<int32_t>(m_fixedAt - m_row); }
     std::string_view Finish() {
         *m_at = '\0';
         return {m_row, static_cast<std::size_t>(m_at - m_row)};
@@ -118,6 +121,7 @@ class RowText {
   private:
     char m_row[RowSize];
     char* m_at = m_row;
+    char* m_fixedAt = m_row;
     char* const m_end = m_row + RowSize - 1;
 };
 
@@ -251,7 +255,7 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
                 .Text(")|")
                 .Fixed(percent, 2, 6)
                 .Char('%');
-            addRow({row.Finish(), entry, percent});
+            addRow({row.Finish(), entry, percent, row.FixedAt()});
         }
         return {ListOutcome::Done, false};
     }
@@ -269,7 +273,7 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
             .Char('|')
             .Fixed(result.percents[peak], 2, 0)
             .Char('%');
-        addRow({row.Finish(), peak, result.percents[peak]});
+        addRow({row.Finish(), peak, result.percents[peak], row.FixedAt()});
     };
     const IsotopeRun run =
         ComputeIsotopeDistribution(formula, tables, stopRequested, progress, listPeak, pump);

@@ -45,6 +45,10 @@ struct ResultRow {
     // Mass percent: the TokenTable entry of the element; isotopes: the peak.
     int32_t index;
     double percent;
+    int32_t percentAt;  // where in text the shown percent begins, after its padding
+
+    // The shown percent, "11.19%".
+    std::string_view PercentText() const { return text.substr(percentAt); }
 };
 
 using RowHook = FunctionRef<void(const ResultRow& row)>;

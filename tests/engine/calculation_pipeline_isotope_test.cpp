@@ -51,12 +51,15 @@ TEST_F(IsotopeRows, RowsNameTheirPeakInTheResult) {
     ASSERT_EQ(reading.outcome, ReadOutcome::Read);
     std::vector<ResultRow> rows;
     std::vector<std::string> texts;
+    std::vector<std::string> percentTexts;
     const ResultListing listing = ListResults(
         CalcMode::IsotopeDistribution, reading.molarMass, Formula(), *m_tables,
         [] { return false; }, [](int32_t, int32_t) {},
         [&](const ResultRow& row) {
-            rows.push_back({{}, row.index, row.percent});  // the text lasts only for the call
+            // The text lasts only for the call.
+            rows.push_back({{}, row.index, row.percent, row.percentAt});
             texts.emplace_back(row.text);
+            percentTexts.emplace_back(row.PercentText());
         },
         [] {});
     ASSERT_EQ(listing.outcome, ListOutcome::Done);
@@ -69,6 +72,8 @@ TEST_F(IsotopeRows, RowsNameTheirPeakInTheResult) {
                       result.intensities[peak], result.percents[peak]);
         EXPECT_EQ(texts[i], text);
         EXPECT_EQ(rows[i].percent, result.percents[peak]) << texts[i];
+        std::snprintf(text, sizeof text, "%.2f%%", result.percents[peak]);
+        EXPECT_EQ(percentTexts[i], text);
     }
 }
 

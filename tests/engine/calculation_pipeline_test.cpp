@@ -150,6 +150,12 @@ TEST(ReadFormula, ReadTextIsTheTextTheTokenizerRead) {
     EXPECT_STREQ(Read("H2O)").readText, "");
 }
 
+std::string Fixed(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 class MassPercent : public ::testing::Test {
   protected:
     // Rows of the formula in table order, and its mass field text with and without Exact.
@@ -166,7 +172,12 @@ class MassPercent : public ::testing::Test {
         const ResultListing result = ListResults(
             CalcMode::MassPercent, reading.molarMass, Formula(), *m_tables, [] { return false; },
             [](int32_t, int32_t) {},
-            [&](const ResultRow& row) { listing.rows.emplace_back(row.text); }, [] {});
+            [&](const ResultRow& row) {
+                listing.rows.emplace_back(row.text);
+                // The shown percent without the padding that aligns it.
+                EXPECT_EQ(row.PercentText(), Fixed("%.2f%%", row.percent)) << row.text;
+            },
+            [] {});
         EXPECT_EQ(result.outcome, ListOutcome::Done);
         listing.mass = FormatMass(CalcMode::MassPercent, false, reading.molarMass, 0);
         listing.exactMass = FormatMass(CalcMode::MassPercent, true, reading.molarMass, 0);
@@ -175,12 +186,6 @@ class MassPercent : public ::testing::Test {
 
     std::unique_ptr<IsotopeTables> m_tables = std::make_unique<IsotopeTables>();
 };
-
-std::string Fixed(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 TEST_F(MassPercent, RowsAndMassTexts) {
     constexpr double H = 1.00794, O = 15.9994, Na = 22.989768, Cl = 35.4527, C = 12.011;
