@@ -31,7 +31,7 @@ for size in 16 24 32 48 64 128; do
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file "$icon")"
 done
 for page in valdron valdron-calc; do
-  manpage=$tree/share/man/man1/$page.1
+  manpage=$tree/share/man/man1/$page.1.gz
   [ -f "$manpage" ] || fail "no manual page $page"
   warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$manpage" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
