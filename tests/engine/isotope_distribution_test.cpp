@@ -257,10 +257,10 @@ TEST_F(PumpTest, EveryStepThatIsAMultipleOf16Pumps) {
         }
     }
     EXPECT_EQ(pumpedAt, expected);
+    // Pumping takes no step of its own.
     isotopes::pumpInTests = nullptr;
     const Outcome unpumped = RunFormula("Cl2Sn2", isotopes::Engine::Enumeration);
     EXPECT_EQ(unpumped.steps, outcome.steps);
-    EXPECT_EQ(pumpedAt, expected);
 }
 
 TEST_F(PumpTest, ASummedLevelCountsItsCombinationsAsStepsAndPumps) {

@@ -115,7 +115,8 @@ std::map<int32_t, double> Convolution() {
 
 // Every combination the engine evaluated is one of the exact distribution's, so a peak can
 // only fall short of the exact one, and by no more than the levels left out weigh together.
-// Returns that weight.
+// Returns that weight, which the engine's own total gives: callers bound it, or a result
+// short everywhere would pass.
 double ExpectBelowExactByTheOmittedWeight(const Outcome& outcome,
                                           const std::map<int32_t, double>& exact,
                                           double tolerance) {
@@ -191,7 +192,9 @@ TEST(IsotopeOracles, ConvolutionOfTinyFormulas) {
         ASSERT_TRUE(reading::ReadPlain(formula).ok());
         auto tables = isotopes::NewTables();
         const Outcome outcome = isotopes::RunOnTable(*tables);
-        ExpectBelowExactByTheOmittedWeight(outcome, Convolution(), 1e-12);
+        ASSERT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
+        // The levels left out, if any, weigh next to nothing.
+        EXPECT_LT(ExpectBelowExactByTheOmittedWeight(outcome, Convolution(), 1e-12), 1e-9);
     }
 }
 
@@ -216,7 +219,7 @@ TEST(IsotopeOracles, RandomFormulasAgreeWithConvolutionAndTheLiteralComputation)
         auto tables = isotopes::NewTables();
         const Outcome outcome = isotopes::RunOnTable(*tables);
         ASSERT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
-        ExpectBelowExactByTheOmittedWeight(outcome, Convolution(), 1e-12);
+        EXPECT_LT(ExpectBelowExactByTheOmittedWeight(outcome, Convolution(), 1e-12), 1e-5);
         ExpectSameAsWritten(formula.c_str());
     }
 }
