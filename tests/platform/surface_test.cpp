@@ -131,25 +131,48 @@ TEST(SurfaceText, VerticalAlignmentTopBaselineBottom) {
 TEST(SurfaceText, DrawTextAlignsAndClipsToItsRectangle) {
     const platform::Rect box{50, 10, 150, 40};
     const unsigned vcenter = platform::kDtVCenter;
+    // Where the ink of a short text sits: against the left edge, the right edge, or around the
+    // middle; a glyph's side bearing leaves it a few pixels off.
+    constexpr int Bearing = 3;
+    enum class Expected { AtLeft, AtRight, Centred, Clipped };
     struct Case {
         unsigned format;
         const char* text;
+        Expected expected;
     } cases[] = {
-        {platform::kDtLeft, "Short"},
-        {platform::kDtRight, "Short"},
-        {platform::kDtCenter, "Short"},
-        {platform::kDtLeft, "A text much too long for its box"},
-        {platform::kDtRight, "A text much too long for its box"},
-        {platform::kDtCenter, "A text much too long for its box"},
+        {platform::kDtLeft, "Short", Expected::AtLeft},
+        {platform::kDtRight, "Short", Expected::AtRight},
+        {platform::kDtCenter, "Short", Expected::Centred},
+        {platform::kDtLeft, "A text much too long for its box", Expected::Clipped},
+        {platform::kDtRight, "A text much too long for its box", Expected::Clipped},
+        {platform::kDtCenter, "A text much too long for its box", Expected::Clipped},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.format));
         ImageSurface s(200, 50);
         s.SetBkMode(platform::BkMode::Transparent);
         s.DrawText(c.text, box, c.format | vcenter);
         std::vector<int> ink = InkColumns(s, 0, 50);
-        ASSERT_FALSE(ink.empty()) << c.text;
-        EXPECT_GE(ink.front(), box.left) << c.text << " " << c.format;
-        EXPECT_LT(ink.back(), box.right) << c.text << " " << c.format;
+        ASSERT_FALSE(ink.empty());
+        EXPECT_GE(ink.front(), box.left);
+        EXPECT_LT(ink.back(), box.right);
+        switch (c.expected) {
+            case Expected::AtLeft:
+                EXPECT_LE(ink.front(), box.left + Bearing);
+                EXPECT_LT(ink.back(), (box.left + box.right) / 2);
+                break;
+            case Expected::AtRight:
+                EXPECT_GE(ink.back(), box.right - 1 - Bearing);
+                EXPECT_GT(ink.front(), (box.left + box.right) / 2);
+                break;
+            case Expected::Centred:
+                EXPECT_NEAR(ink.front() + ink.back(), box.left + box.right - 1, 2 * Bearing);
+                break;
+            case Expected::Clipped:  // the box's whole width is inked
+                EXPECT_LE(ink.front(), box.left + Bearing);
+                EXPECT_GE(ink.back(), box.right - 1 - Bearing);
+                break;
+        }
     }
 }
 
