@@ -97,10 +97,6 @@ Color PixelAt(const ImageSurface& image, int x, int y) {
     return PixelOf(*SurfaceAccess::Of(image).image, x, y);
 }
 
-bool SavePng(const ImageSurface& image, const std::string& path) {
-    return SurfaceAccess::Of(image).image->save(QString::fromStdString(path), "PNG");
-}
-
 int GetItemHeight(const ListBox& list) {
     ListBoxWidget* w = WidgetOf(list);
     return w ? w->itemHeight() : -1;

@@ -41,7 +41,6 @@ std::string GetClipboardText();
 
 // Ends pending painting first, so the pixels are those drawn so far.
 Color PixelAt(const ImageSurface& image, int x, int y);
-bool SavePng(const ImageSurface& image, const std::string& path);
 
 int GetItemHeight(const ListBox& list);
 int GetHorizontalExtent(const ListBox& list);

@@ -74,7 +74,9 @@ class JsonLines(unittest.TestCase):
         self.assertEqual(refused[".Xyz."]["position"], 1)
 
     def test_isotope_rows_ascend_in_mass(self):
-        _, answers = self.answers(["--isotopes"], ["Br2", "C6H6", "SnCl2"])
+        # Ruthenium's masses pass from two digits to three, where the list's order as text
+        # (100 before 96) and the order by mass part.
+        _, answers = self.answers(["--isotopes"], ["Br2", "C6H6", "SnCl2", "Ru"])
         for a in answers:
             masses = [row["mass_number"] for row in a["rows"]]
             self.assertEqual(masses, sorted(masses), a["input"])
@@ -82,6 +84,8 @@ class JsonLines(unittest.TestCase):
             for row in a["rows"]:
                 self.assertEqual(row["percent_text"], f"{row['percent']:.2f}%")
         self.assertEqual([r["mass_number"] for r in answers[0]["rows"]], [158, 160, 162])
+        self.assertEqual([r["mass_number"] for r in answers[3]["rows"]],
+                         [96, 98, 99, 100, 101, 102, 104])
 
     def test_utf8_in_and_out(self):
         _, answers = self.answers([], ["C₆H₁₂O₆", "CuSO4·5H2O", "H₂O€"])
@@ -225,15 +229,24 @@ class Failures(unittest.TestCase):
             with open(locked, "w", encoding="ascii") as f:
                 f.write("[User-Defined]\n0=A\n0N=H2\n")
             os.chmod(locked, 0)
-            command = [CALC, "--profile", locked, ".A."]
-            if os.geteuid() == 0:  # root reads anything: ask as a user who may not
-                command = ["runuser", "-u", "nobody", "--", *command]
-            result = subprocess.run(command, capture_output=True, check=False)
-            self.assertEqual(result.returncode, 2)
-            self.assertIn(b"cannot be read: Permission denied", result.stderr)
-            self.assertEqual(result.stdout, b"")
+            for arguments in (["--profile", locked, ".A."], ["--file", locked]):
+                command = [CALC, *arguments]
+                if os.geteuid() == 0:  # root reads anything: ask as a user who may not
+                    command = ["runuser", "-u", "nobody", "--", *command]
+                result = subprocess.run(command, capture_output=True, check=False)
+                self.assertEqual(result.returncode, 2, arguments)
+                self.assertIn(b"cannot be read: Permission denied", result.stderr)
+                self.assertEqual(result.stdout, b"")
         finally:
             shutil.rmtree(folder)
+
+    def test_a_file_that_fails_while_it_is_read_is_said(self):
+        # Its own memory opens, but reading where nothing is mapped fails.
+        result = subprocess.run([CALC, "H2O", "--file", "/proc/self/mem"], capture_output=True,
+                                check=False)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"cannot read /proc/self/mem: Input/output error", result.stderr)
+        self.assertTrue(result.stdout.startswith(b"Formula: H2O\n"))
 
     def test_a_wrong_command_line_exits_2(self):
         for args in (["--format"], ["--bogus", "H2O"], ["--isotopes", "--plot", "a", "--metafile",

@@ -161,25 +161,4 @@ TEST(ColumnPixels, SelectedRowShowsTheHighlightColours) {
     EXPECT_GT(textPixels, 10);
 }
 
-TEST(ColumnPixels, RenderedResultListForInspection) {
-    // About the size of the main form's result list: 119 x 41 dialog units in the form's font.
-    platform::test::StandaloneListBox window(208, 67, platform::ListBoxStyle{true, true, true});
-    platform::test::SetWindowFont(window.Handle(), kFormFont);
-    controls::CResultListBox list;
-    list.Attach(window.Handle());
-    const ColumnDef columns[] = {{5, 0}, {7, 0}, {8, 1}};
-    list.SetColumns(3, columns);
-    for (const char* row :
-         {"C|(6)| 40.00%", "H|(12)|  6.71%", "O|(6)| 53.29%", "Na|(1)|100.00%", "Cl|(2)| 12.50%"}) {
-        list.InsertString(-1, row);
-    }
-    window.Handle().SetCurSel(2);
-    ImageSurface s(228, 87);
-    s.FillSolidRect({0, 0, 228, 87}, {192, 192, 192});
-    platform::test::RenderTo(window.Handle(), s, {10, 10});
-    const std::string path = ::testing::TempDir() + "result_list.png";
-    ASSERT_TRUE(platform::test::SavePng(s, path));
-    std::printf("rendered list: %s\n", path.c_str());
-}
-
 }  // namespace

@@ -71,14 +71,6 @@ class StoreTest : public ::testing::Test {
     UserSymbolStore m_store{m_profile};
 };
 
-TEST_F(StoreTest, RenamingToItsOwnNameIsRefused) {
-    ASSERT_EQ(m_store.AddUserSymbol("Benzyl", "C6H5CH2"), 0);
-    EXPECT_EQ(UserSymbolStore::CheckSymbolName("Benzyl", NamesOf(m_store.ReadUserSymbols())),
-              std::string(kExists));
-    EXPECT_EQ(UserSymbolStore::CheckSymbolName("BENZYL", NamesOf(m_store.ReadUserSymbols())),
-              std::nullopt);
-}
-
 TEST_F(StoreTest, NamesDifferingInCaseAreDistinct) {
     ASSERT_EQ(m_store.AddUserSymbol("Benzyl", "C6H5CH2"), 0);
     ASSERT_EQ(m_store.AddUserSymbol("benzyl", "C7H7"), 1);

@@ -174,6 +174,18 @@ TEST(DisplayIsotope, ShowsAtMostTheFirstThousandSlotsAndStopsAtTheEndMarker) {
         EXPECT_EQ(ListRows(dialog), (std::vector<std::string>{"78|100|", "79|7|"}));
         dialog.EndDialog(platform::kIdCancel);
     }));
+    // Every slot taken and no end marker among them: the slot after the last is not read.
+    for (int32_t slot = 0; slot < engine::MaxPeaks; ++slot) {
+        tables.peakMass[slot] = 1 + slot;
+        tables.IsotopeChoice[slot] = 1;
+    }
+    tables.IsotopeChoice[engine::MaxPeaks] = 50;
+    ASSERT_TRUE(p.Display([&](platform::Dialog& dialog) {
+        const std::vector<std::string> rows = ListRows(dialog);
+        EXPECT_EQ(rows.size(), static_cast<std::size_t>(engine::MaxPeaks));
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "1000|1|"), 1);
+        dialog.EndDialog(platform::kIdCancel);
+    }));
 }
 
 // Away from the screen's edges, so that the dialog centred over it has room on both sides.

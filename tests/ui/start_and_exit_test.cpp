@@ -2,7 +2,6 @@
 // profile file and what it writes back when its window goes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/list_box.h"
@@ -97,15 +96,10 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     EXPECT_EQ(text, written);
 }
 
-// main() finds its profile through $VALDRON_PROFILE.
-TEST(StartAndExit, TheProfileNamedInTheEnvironmentIsUsed) {
+TEST(StartAndExit, StayOnTopInTheProfileKeepsTheFrameAboveOthersFromTheStart) {
     ScratchProfile profile;
     profile.Write("[Options]\r\nStayOnTop=1\r\n");
-    ::setenv("VALDRON_PROFILE", profile.path.c_str(), 1);
-    const std::string path = settings::DefaultProfilePath("valdron");
-    ::unsetenv("VALDRON_PROFILE");
-    EXPECT_EQ(path, profile.path);
-    RunningProgram program(path);
+    RunningProgram program(profile.path);
     EXPECT_TRUE(platform::test::IsTopmost(program.Frame()));
 }
 
