@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "diagram/diagram_files.h"
 #include "engine/calculation_pipeline.h"
 #include "engine/row_order.h"
+#include "platform/ini/ini_file.h"
 #include "settings/profile.h"
 #include "settings/user_symbol_store.h"
 
@@ -45,7 +47,8 @@ std::string SystemError(int error) {
     return std::strerror(error);
 }
 
-// Why a file named on the command line cannot be read, or nothing when it can.
+// Why a file named on the command line cannot be read, or nothing when it can. Nothing is
+// opened here: a FIFO opened and closed before the real read would lose what its writer sent.
 std::optional<std::string> Unreadable(const std::string& path, std::string_view what) {
     struct stat status {};
     const std::string named = std::string(what) + " " + path;
@@ -55,11 +58,29 @@ std::optional<std::string> Unreadable(const std::string& path, std::string_view 
     if (S_ISDIR(status.st_mode)) {
         return named + " is a folder";
     }
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
         return named + " cannot be read: " + SystemError(errno);
     }
-    close(fd);
+    return std::nullopt;
+}
+
+// The profile is read whole, as the window program reads it, and only from a regular file of
+// a bounded size; any other would read as empty and its symbols as unknown.
+std::optional<std::string> UnreadableProfile(const std::string& path) {
+    if (std::optional<std::string> why = Unreadable(path, "the profile")) {
+        return why;
+    }
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return "the profile " + path + ": " + SystemError(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "the profile " + path + " is not a regular file";
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > ini::kMaxFileBytes) {
+        return "the profile " + path + " is larger than " + std::to_string(ini::kMaxFileBytes) +
+               " bytes";
+    }
     return std::nullopt;
 }
 
@@ -450,11 +471,10 @@ int main(int argc, char** argv) {
         Print(cli::UsageLine, stderr);
         return ExitUsage;
     }
-    // Files named on the command line are checked before anything is answered; a profile that
-    // cannot be read would otherwise read as empty and its symbols as unknown.
+    // Files named on the command line are checked before anything is answered.
     std::optional<std::string> unreadable;
     if (!options.profilePath.empty() && !options.help && !options.version) {
-        unreadable = Unreadable(options.profilePath, "the profile");
+        unreadable = UnreadableProfile(options.profilePath);
     }
     for (const cli::Source& source : options.sources) {
         if (!unreadable && source.kind == cli::SourceKind::File) {

@@ -240,6 +240,21 @@ class Failures(unittest.TestCase):
         finally:
             shutil.rmtree(folder)
 
+    def test_a_profile_that_would_read_as_empty_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "fifo.INI")
+            os.mkfifo(fifo)  # nobody writes it: opening it to read would wait for ever
+            large = os.path.join(folder, "large.INI")
+            with open(large, "w", encoding="ascii") as f:
+                f.write("[User-Defined]\n0=A\n0N=H2\n" + ";" * (2 * 1024 * 1024))
+            for path, why in ((fifo, b"is not a regular file"),
+                              (large, b"is larger than 2097152 bytes")):
+                result = subprocess.run([CALC, "--profile", path, ".A."], capture_output=True,
+                                        timeout=10, check=False)
+                self.assertEqual(result.returncode, 2, path)
+                self.assertIn(b"the profile " + path.encode() + b" " + why, result.stderr)
+                self.assertEqual(result.stdout, b"")
+
     def test_a_file_that_fails_while_it_is_read_is_said(self):
         # Its own memory opens, but reading where nothing is mapped fails.
         result = subprocess.run([CALC, "H2O", "--file", "/proc/self/mem"], capture_output=True,
