@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 // Fresh temporary names tried before a folder crowded with leftovers counts as unwritable.
 constexpr int kTemporaryNameAttempts = 16;
+// The longest name of a folder's entry that the file systems of Linux take, in bytes.
+constexpr std::size_t kMaxNameBytes = 255;
 
 constexpr std::string_view kNotRegular = "it is not a regular file";
 constexpr std::string_view kForeignLink =
@@ -133,9 +136,12 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// ".NAME.SALT.tmp", with as much of the name as the entry's room leaves.
 std::string TemporaryName(const std::string& target, unsigned salt) {
     std::filesystem::path path(target);
-    path.replace_filename("." + path.filename().string() + "." + std::to_string(salt) + ".tmp");
+    const std::string tail = "." + std::to_string(salt) + ".tmp";
+    const std::string name = path.filename().string();
+    path.replace_filename("." + name.substr(0, kMaxNameBytes - 1 - tail.size()) + tail);
     return path.string();
 }
 
@@ -152,19 +158,47 @@ int CreateTemporary(const std::string& target, std::string& name) {
     return -1;
 }
 
-// The owner first: changing it clears the set-user-ID bits, which the mode then restores.
-// Only root, or an owner changing to one of its groups, may give a file away; the new file is
-// then simply the writer's.
-void TakeOver(int fd, const struct stat& old) {
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    (void)::fchmod(fd, old.st_mode & 07777);
+// The extended attributes of the old file, its access control lists among them, one by one.
+// One that the writer may not set, such as another user's security label, stays behind, as the
+// owner does below.
+void CopyAttributes(const std::string& old, int fd) {
+    const ssize_t size = ::listxattr(old.c_str(), nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t listed = ::listxattr(old.c_str(), names.data(), names.size());
+    if (listed <= 0)
+        return;  // more were added meanwhile
+    names.resize(static_cast<std::size_t>(listed));
+    const char* const end = names.c_str() + names.size();
+    for (const char* name = names.c_str(); name < end; name += std::strlen(name) + 1) {
+        std::string value(static_cast<std::size_t>(
+                              std::max<ssize_t>(::getxattr(old.c_str(), name, nullptr, 0), 0)),
+                          '\0');
+        const ssize_t length = ::getxattr(old.c_str(), name, value.data(), value.size());
+        if (length >= 0)
+            (void)::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0);
+    }
 }
 
-// The rename is only durable once the folder's entry is on disk too.
+// The owner first: changing it clears the set-user-ID bits, which the mode then restores.
+// Only root, or an owner changing to one of its groups, may give a file away; the new file is
+// then simply the writer's. An access control list comes last, as setting the mode would
+// change its mask.
+void TakeOver(int fd, const std::string& old, const struct stat& oldInfo) {
+    if (::fchown(fd, oldInfo.st_uid, oldInfo.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), oldInfo.st_gid);
+    (void)::fchmod(fd, oldInfo.st_mode & 07777);
+    CopyAttributes(old, fd);
+}
+
+// The rename is only durable once the folder's entry is on disk too. A folder that the writer
+// may write but not read cannot be opened for that; the file is written all the same.
 int SyncFolder(const std::string& target) {
     Descriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() < 0 || ::fsync(folder.Get()) != 0)
+    if (folder.Get() < 0)
+        return errno == EACCES ? 0 : errno;
+    if (::fsync(folder.Get()) != 0)
         return errno;
     return 0;
 }
@@ -249,7 +283,7 @@ std::optional<Failure> Replacement::Commit(std::string_view bytes) {
     if (fd.Get() < 0)
         return FailWithErrno(errno);
     if (existing.exists)
-        TakeOver(fd.Get(), existing.info);
+        TakeOver(fd.Get(), m_target, existing.info);
     if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0 ||
         ::rename(temporary.c_str(), m_target.c_str()) != 0) {
         const int error = errno;

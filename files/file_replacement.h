@@ -3,6 +3,9 @@
 // or the new one, never a part of either. A symbolic link at the path stays a link and the file
 // it names is replaced, but only a link the kernel would let this user follow; a path that is
 // not a regular file, or that the user may not write, is left alone, and the caller is told why.
+// The new file keeps the old one's owner, mode and extended attributes (access control lists
+// among them) as far as the user may set them. Other names of the old file, hard links, are
+// parted from it and keep the old bytes, as a backup made of links needs them to.
 #pragma once
 
 #include <chrono>

@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -85,6 +88,34 @@ struct Scene {
         return found;
     }
 };
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[256];
+    const ssize_t length = ::getxattr(path.c_str(), name, value, sizeof value);
+    return length < 0 ? std::string() : std::string(value, static_cast<std::size_t>(length));
+}
+
+// An access control list as the kernel stores it: a version, then (tag, permissions, id)
+// entries in the order of their tags; the owner's, group's, mask's and others' have no id.
+std::string AccessList(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto& [tag, permissions, id] : entries) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+
+constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+// Owner rw, user 1000 rw, group r, mask rw, others nothing: as setfacl -m u:1000:rw makes it.
+const std::string kAccessList = AccessList(
+    {{0x01, 6, kNoId}, {0x02, 6, 1000}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}});
 
 // A stand-in for a device such as /dev/null: a real character device where this user may make
 // one, else a socket, the other kind of node that nobody may replace by accident.
@@ -280,6 +311,45 @@ const std::vector<Case>& Cases() {
          {.lockPatience = kNoWait},
          "",
          [](const Scene& s) { EXPECT_EQ(ReadBytes(s["mine/file.txt"]), kNew); }},
+        {"the file's extended attributes and access control list stay with it",
+         false,
+         false,
+         [](const Scene& s) {
+             const std::string file = s.File("file.txt", 0660);
+             EXPECT_EQ(::setxattr(file.c_str(), "user.note", "kept", 4, 0), 0);
+             EXPECT_EQ(::setxattr(file.c_str(), "system.posix_acl_access", kAccessList.data(),
+                                  kAccessList.size(), 0),
+                       0);
+             return file;
+         },
+         {},
+         "",
+         [](const Scene& s) {
+             EXPECT_EQ(ReadBytes(s["file.txt"]), kNew);
+             EXPECT_EQ(Attribute(s["file.txt"], "user.note"), "kept");
+             EXPECT_EQ(Attribute(s["file.txt"], "system.posix_acl_access"), kAccessList);
+             EXPECT_EQ(ModeOf(s["file.txt"]), 0660u);
+         }},
+        {"a name as long as a folder takes: the temporary name is cut to fit beside it",
+         false,
+         false,
+         [](const Scene& s) { return s.File(std::string(251, 'n') + ".svg"); },
+         {},
+         "",
+         [](const Scene& s) { EXPECT_EQ(ReadBytes(s[std::string(251, 'n') + ".svg"]), kNew); }},
+        // The folder cannot be opened to bring the rename to the disk, but the file is written.
+        {"a folder that the user may write but not read: the file is written and said so",
+         true,
+         true,
+         [](const Scene& s) {
+             const std::string folder = s.Folder("drop", 0733);
+             GiveToUnprivileged(folder);
+             EXPECT_EQ(::chmod(folder.c_str(), 0333), 0);
+             return folder + "/file.txt";
+         },
+         {},
+         "",
+         [](const Scene& s) { EXPECT_EQ(ReadBytes(s["drop/file.txt"]), kNew); }},
         // Another copy of the program in the middle of its write: the write is refused with a
         // reason instead of waiting for ever or failing without a word.
         {"a lock held by another copy is reported",
