@@ -225,12 +225,16 @@ class ScratchFolder {
 void WriteAndReadBack(const IniDocument& document) {
     static const ScratchFolder scratch;
     ini::IniFile file(scratch.File());
+    // The last input's file is there: one in UTF-16 is not written into.
+    const IniDocument onDiskBefore = file.Read();
+    const std::string& before = onDiskBefore.Text();
+    const bool utf16 = before.starts_with("\xFF\xFE") || before.starts_with("\xFE\xFF");
     const bool fits = document.Text().size() <= ini::kMaxFileBytes;
     const bool written = file.Edit([&](IniDocument& onDisk) {
         onDisk = document;
         return true;
     });
-    if (written != fits)
+    if (written != (fits && !utf16))
         Finding("a write that fits failed, or one that does not was made");
     if (written && file.Read().Text() != document.Text())
         Finding("the file reads back otherwise than it was written");

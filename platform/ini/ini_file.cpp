@@ -1,6 +1,7 @@
 #include "platform/ini/ini_file.h"
 
 #include <chrono>
+#include <string_view>
 
 namespace ini {
 namespace {
@@ -12,6 +13,12 @@ constexpr files::ReplaceOptions kProfileReplacement{
     .lockPatience = kLockPatience,
     .createFolders = true,
 };
+
+// A profile that an editor saved as UTF-16, as Windows can read it: this program reads and
+// writes 8-bit text, and its lines added to such a file would leave it in two encodings.
+bool InUtf16(std::string_view text) {
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+}
 
 }  // namespace
 
@@ -54,6 +61,11 @@ bool IniFile::Edit(const std::function<bool(IniDocument&)>& change) {
     if (file.status == ReadStatus::kUnreadable) {
         // Rewriting a file we cannot read would lose what it holds.
         m_lastFailure = files::Failure{m_path, "it cannot be read as a profile"};
+        return false;
+    }
+    if (InUtf16(file.text)) {
+        m_lastFailure =
+            files::Failure{m_path, "it is in UTF-16, which this program does not write"};
         return false;
     }
     IniDocument document(file.text);

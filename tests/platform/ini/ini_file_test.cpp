@@ -114,6 +114,23 @@ TEST(IniFileTest, AOneMegabyteLineReadsAsTheDefaultAndSurvivesWrites) {
                 "[Options]\r\n" + longLine + "\r\nGrid=1\r\n[History]\r\n0=H2O\r\n");
 }
 
+TEST(IniFileTest, AFileInUtf16IsNotWrittenInto) {
+    ScratchDirectory scratch;
+    IniFile file(scratch.File("valdron.INI"));
+    // "[Options]\r\nGrid=0\r\n" as a Windows editor saves it in UTF-16, either byte order.
+    for (const bool littleEndian : {true, false}) {
+        std::string text = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char c : std::string("[Options]\r\nGrid=0\r\n")) {
+            text += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+        }
+        WriteBytes(file.Path(), text);
+        EXPECT_FALSE(file.Write("Options", "Grid", "1"));
+        ASSERT_TRUE(file.LastFailure().has_value());
+        EXPECT_EQ(file.LastFailure()->reason, "it is in UTF-16, which this program does not write");
+        EXPECT_TRUE(ReadBytes(file.Path()) == text);
+    }
+}
+
 TEST(IniFileTest, SomethingOtherThanAFileReadsEmptyAndIsNotReplaced) {
     ScratchDirectory scratch;
     IniFile file(scratch.File("valdron.INI"));
