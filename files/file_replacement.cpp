@@ -172,9 +172,10 @@ void CopyAttributes(const std::string& old, int fd) {
     names.resize(static_cast<std::size_t>(listed));
     const char* const end = names.c_str() + names.size();
     for (const char* name = names.c_str(); name < end; name += std::strlen(name) + 1) {
-        std::string value(static_cast<std::size_t>(
-                              std::max<ssize_t>(::getxattr(old.c_str(), name, nullptr, 0), 0)),
-                          '\0');
+        const ssize_t room = ::getxattr(old.c_str(), name, nullptr, 0);
+        if (room < 0)
+            continue;
+        std::string value(static_cast<std::size_t>(room), '\0');
         const ssize_t length = ::getxattr(old.c_str(), name, value.data(), value.size());
         if (length >= 0)
             (void)::fsetxattr(fd, name, value.data(), static_cast<std::size_t>(length), 0);
