@@ -1,10 +1,13 @@
 #include "platform/prompts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "platform/frame_window_impl.h"
@@ -24,10 +27,30 @@ QStringList FilterLines(const std::string& filter) {
         if (open >= 0)
             description = description.left(open).trimmed();
         QString patterns = parts[i + 1];
-        patterns.replace(';', ' ');
-        lines << QStringLiteral("%1 (%2)").arg(description, patterns);
+        lines << QStringLiteral("%1 (%2)").arg(description,
+                                               patterns.replace(';', ' ').simplified());
     }
     return lines;
+}
+
+// A name of wildcards, such as the "*.wmf" a save dialog may open with, is no file to write:
+// as the window system's dialog does, the dialog then lists the files that match and stays,
+// with the filter of the same patterns, or else with one of its own put first.
+bool FilterBy(QFileDialog& dialog, const QString& name) {
+    if (!name.contains('*') && !name.contains('?'))
+        return false;
+    const QString patterns = QString(name).replace(';', ' ').simplified();
+    QStringList filters = dialog.nameFilters();
+    for (const QString& line : filters) {
+        if (line.endsWith('(' + patterns + ')')) {
+            dialog.selectNameFilter(line);
+            return true;
+        }
+    }
+    filters.prepend(patterns);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(patterns);
+    return true;
 }
 
 // The window a question belongs to: the dialog that is up, else the main window. The active
@@ -45,10 +68,19 @@ QWidget* OwnerOfQuestion() {
     return nullptr;
 }
 
+// The program's texts are Latin-1, but a file's path among them is in the file system's
+// encoding, UTF-8: a text that reads as UTF-8 is shown as such. A Latin-1 text with letters
+// beyond ASCII hardly ever does.
+QString MessageText(std::string_view text) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return utf8.hasError() ? ToQt(text) : decoded;
+}
+
 class NativePrompts : public Prompts {
   public:
     void ShowMessage(std::string_view caption, std::string_view text) override {
-        QMessageBox box(QMessageBox::Warning, ToQt(caption), ToQt(text), QMessageBox::Ok,
+        QMessageBox box(QMessageBox::Warning, ToQt(caption), MessageText(text), QMessageBox::Ok,
                         OwnerOfQuestion());
         box.setWindowIcon(detail::ProgramIcon());
         box.exec();
@@ -66,9 +98,18 @@ class NativePrompts : public Prompts {
         dialog.selectFile(ToQt(request.initialName));
         // The toolkit asks before replacing an existing file unless told not to.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return FromQt(dialog.selectedFiles().front());
+        for (;;) {
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return std::nullopt;
+            const QString chosen = dialog.selectedFiles().front();
+            const QString name = QFileInfo(chosen).fileName();
+            if (!FilterBy(dialog, name)) {
+                // A path is in the file system's encoding, not the program's Latin-1, in which
+                // a name of other letters would come back as question marks.
+                return QFile::encodeName(chosen).toStdString();
+            }
+            dialog.selectFile(name);
+        }
     }
 };
 

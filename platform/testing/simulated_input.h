@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/control_host.h"
 #include "platform/surface.h"
@@ -24,7 +25,7 @@ void TurnMouseWheel(ControlHost& host, int id, int notches);
 
 // What a message box of the native prompts showed, as the user saw it.
 struct SeenMessageBox {
-    std::string text;
+    std::string text;          // UTF-8
     std::string ownerCaption;  // of the window it stood over; empty when it had none
     bool hasIcon = false;      // the window carries the program's icon
     Rect box;                  // on the screen
@@ -33,5 +34,16 @@ struct SeenMessageBox {
 // The next message box of the native prompts is looked at as soon as it is up, then closed with
 // its OK button.
 void AnswerNextMessageBox(std::function<void(const SeenMessageBox&)> seen);
+
+// What a save dialog of the native prompts showed when it came up.
+struct SeenFileDialog {
+    std::string name;    // in its name field, UTF-8
+    std::string filter;  // the filter it lists the files by
+};
+// The next save dialogs of the native prompts, one for each of `names`: each is looked at as
+// soon as it is up, gets names[i] (UTF-8) typed into its name field unless that is empty, and is
+// accepted as with the Enter key.
+void AnswerFileDialogs(std::vector<std::string> names,
+                       std::function<void(const SeenFileDialog&)> seen);
 
 }  // namespace platform::test
