@@ -445,6 +445,15 @@ int ControlHost::GetCheckedRadioButton(int first, int last) const {
     return 0;
 }
 
+void ControlHost::LimitText(int id, int characters) {
+    QWidget* w = host().Control(id);
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        edit = combo->lineEdit();
+    if (edit)
+        edit->setMaxLength(characters);
+}
+
 std::vector<std::string> ControlHost::GetComboList(int id) const {
     std::vector<std::string> entries;
     if (auto* combo = host().ControlAs<QComboBox>(id)) {

@@ -46,6 +46,11 @@ class ControlHost {
     // The checked radio button with an ID in first..last, or 0.
     int GetCheckedRadioButton(int first, int last) const;
 
+    // The most characters that an edit field, or a combo box's field, takes from typing or
+    // pasting, as the window system's text limit: a longer paste is cut in the field, where the
+    // user sees it.
+    void LimitText(int id, int characters);
+
     // The list of a combo box, top to bottom. Changing the list never changes the text of its
     // field, and leaves no entry selected.
     std::vector<std::string> GetComboList(int id) const;

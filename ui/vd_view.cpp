@@ -77,6 +77,8 @@ void CVdView::ConnectControls() {
     using platform::Notification;
     platform::FormView& form = *m_form;
     platform::FrameWindow& frame = m_frame.Window();
+    // What the field shows is what is calculated: it takes no more than a calculation reads.
+    form.LimitText(IDC_FORMULA, static_cast<int>(kMaxFormulaText));
     form.SetNotifyHandler(IDC_FORMULA, Notification::EditChange, [this] { OnFormulaEdited(); });
     form.SetNotifyHandler(IDC_FORMULA, Notification::SelChange, [this] { OnHistorySelected(); });
     struct Post {

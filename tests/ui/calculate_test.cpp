@@ -303,6 +303,18 @@ TEST(Calculate, APlainEnterInAnEmptyFieldDoesNothing) {
     EXPECT_EQ(program.History(), std::vector<std::string>{"NaCl"});
 }
 
+// A calculation reads 255 characters of the field; the field takes no more, so that the
+// results never belong to a formula other than the one it shows.
+TEST(Calculate, TheFieldTakesNoMoreThanACalculationReads) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    const std::string carbons(255, 'C');
+    program.Calculate(carbons + "H4");
+    EXPECT_EQ(program.Form().GetText(IDC_FORMULA), carbons);
+    EXPECT_EQ(program.View().m_szFormula, carbons);
+    EXPECT_EQ(program.Form().GetText(IDC_MASS), Format("%.2f", 255 * 12.011));
+}
+
 // The field loses the focus when the calculation locks it; with text equal to a history entry
 // the toolkit's combo box then picks that entry, which must not count as the user's pick.
 TEST(Calculate, EnterOnTheTextOfAHistoryEntryCalculatesOnce) {
