@@ -49,7 +49,10 @@ int CVdApp::Run() {
 
 int CVdApp::ExitInstance() {
     SaveStdProfileSettings();
-    m_profile.EndBatch();
+    // The exit's writes hold the history and the options of the whole run: when they cannot be
+    // written the user is told now, rather than finding them gone at the next start.
+    if (!m_profile.EndBatch() && m_profile.LastWriteFailure())
+        m_platform.MessageBox(m_profile.LastWriteFailure()->Message());
     return m_nExitCode;
 }
 

@@ -2,6 +2,7 @@
 // profile file and what it writes back when its window goes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/list_box.h"
@@ -94,6 +95,21 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     for (int i = 0; i < 50; ++i)
         written += std::to_string(i) + "=\n";
     EXPECT_EQ(text, written);
+}
+
+// The history and options of a run are written at its end; a profile that cannot take them
+// is said then, and keeps what it held.
+TEST(StartAndExit, AnExitWhoseWritesFailSaysSo) {
+    ScratchProfile profile;
+    std::filesystem::create_directory(profile.path);  // a folder where the file would be
+    RunningProgram program(profile.path);
+    program.Calculate("H2O");
+    program.messages.clear();
+    EXPECT_EQ(program.Exit(), 0);
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_EQ(program.messages[0].text,
+              "The file could not be written: " + profile.path + " (it is not a regular file)");
+    EXPECT_TRUE(std::filesystem::is_directory(profile.path));
 }
 
 TEST(StartAndExit, StayOnTopInTheProfileKeepsTheFrameAboveOthersFromTheStart) {
