@@ -80,6 +80,11 @@ std::optional<std::string> UserSymbolStore::CheckSymbolName(
 std::optional<int> UserSymbolStore::AddUserSymbol(std::string_view name, std::string_view formula) {
     std::optional<int> used;
     bool written = m_profile.Edit([&](IniDocument& document) {
+        // Another running copy may have stored the name since the caller checked it.
+        for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
+            if (SlotName(document, slot) == name)
+                return false;
+        }
         for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
             if (!SlotName(document, slot).empty())
                 continue;

@@ -49,9 +49,9 @@ class UserSymbolStore {
     static std::optional<std::string> CheckSymbolName(std::string_view name,
                                                       const std::vector<std::string>& existing);
 
-    // The slot used, or nothing when all 50 are occupied (or the file cannot be written).
-    // The free slot is found and filled in one locked step, so two running copies adding at
-    // the same moment do not take the same slot.
+    // The slot used, or nothing when all 50 are occupied, when a slot holds the name already
+    // (or the file cannot be written). The file is looked at and filled in one locked step, so
+    // two running copies adding at the same moment take neither the same slot nor the same name.
     std::optional<int> AddUserSymbol(std::string_view name, std::string_view formula);
     // Every slot holding the old name gets the new one; slots and formulas stay. False when
     // the file could not be written.

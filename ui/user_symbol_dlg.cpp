@@ -140,8 +140,11 @@ void CUserSymbolDlg::OnOK() {
         return;
     }
     if (!m_app.UserSymbols().AddUserSymbol(name, m_formula)) {
-        // Without a failure of the file, another copy of the program took the last free slots.
-        ReportUnstoredChange(settings::kMaxSymbolsMessage);
+        // Without a failure of the file, another copy of the program stored the name or took
+        // the last free slots meanwhile.
+        const bool stored = !m_app.UserSymbols().FindUserSymbol(name).empty();
+        ReportUnstoredChange(stored ? settings::kSymbolNameExistsMessage
+                                    : settings::kMaxSymbolsMessage);
         return;
     }
     m_symbolList.AddString(Row(name, m_formula).c_str());

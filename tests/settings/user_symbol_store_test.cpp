@@ -74,6 +74,8 @@ class StoreTest : public ::testing::Test {
 TEST_F(StoreTest, NamesDifferingInCaseAreDistinct) {
     ASSERT_EQ(m_store.AddUserSymbol("Benzyl", "C6H5CH2"), 0);
     ASSERT_EQ(m_store.AddUserSymbol("benzyl", "C7H7"), 1);
+    // The same name again, as from another running copy, takes no second slot.
+    EXPECT_EQ(m_store.AddUserSymbol("Benzyl", "C7H7"), std::nullopt);
     EXPECT_EQ(m_store.FindUserSymbol("Benzyl"), "C6H5CH2");
     EXPECT_EQ(m_store.FindUserSymbol("benzyl"), "C7H7");
     EXPECT_EQ(m_store.FindUserSymbol("BENZYL"), "");

@@ -450,4 +450,24 @@ TEST_F(UserSymbolsDialog, AChangeThatCannotBeStoredIsToldAndTheListShowsTheFile)
     std::filesystem::remove(profile.path + ".lock");
 }
 
+// Another copy of the program stored the same name while the dialog was open: the name is
+// not stored twice, the user is told it exists, and the list shows the other copy's symbol.
+TEST_F(UserSymbolsDialog, ANameThatAnotherCopyStoredMeanwhileIsRefused) {
+    Start({{0, "Me2", "C2H6"}});
+    const std::string held = UserDefined({{0, "Me2", "C2H6"}, {1, "Benzyl", "C7H7"}});
+    DialogScript script(program->Platform());
+    script.Then(kSymbols, [&](Dialog& dlg) {
+        profile.Write(held);
+        dlg.SetText(IDC_SYMBOL_NAME, "Benzyl");
+        Click(dlg, platform::kIdOk);
+        EXPECT_EQ(MessageTexts(*program),
+                  std::vector<std::string>{std::string(settings::kSymbolNameExistsMessage)});
+        EXPECT_EQ(Rows(dlg), (std::vector<std::string>{"Benzyl|C7H7", "Me2|C2H6"}));
+        EXPECT_EQ(dlg.GetText(IDC_SYMBOL_COUNT), "2");
+        Click(dlg, IDC_SYMBOL_CLOSE);
+    });
+    OpenFromView(*program, kBenzyl);
+    EXPECT_EQ(profile.Text(), held);
+}
+
 }  // namespace
