@@ -142,9 +142,45 @@ QWidget* MakeCheckBox(const ControlTemplate& c, QWidget* parent) {
                                            (c.style & kAutoCheck) != 0);
 }
 
+// The window system's dialogs move among the radio buttons of a group with the arrow keys, and
+// a button reached so is clicked; the toolkit's buttons would move on to the next control.
+class GroupRadioButton : public ProgramSetButton<QRadioButton> {
+  public:
+    using ProgramSetButton::ProgramSetButton;
+
+    // The buttons of its group, itself among them, in the template's order.
+    void SetGroup(std::vector<QPointer<GroupRadioButton>> group) { m_group = std::move(group); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int key = event->key();
+        const bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+        if (!forward && key != Qt::Key_Up && key != Qt::Key_Left)
+            return ProgramSetButton::keyPressEvent(event);
+        event->accept();
+        const auto self = std::find(m_group.begin(), m_group.end(), this);
+        if (self == m_group.end())
+            return;
+        const std::size_t count = m_group.size();
+        std::size_t at = static_cast<std::size_t>(self - m_group.begin());
+        for (std::size_t step = 1; step < count; ++step) {
+            at = forward ? (at + 1) % count : (at + count - 1) % count;
+            GroupRadioButton* next = m_group[at];
+            if (next && next->isEnabled() && next->isVisible()) {
+                next->setFocus(Qt::TabFocusReason);
+                next->click();
+                return;
+            }
+        }
+    }
+
+  private:
+    std::vector<QPointer<GroupRadioButton>> m_group;
+};
+
 QWidget* MakeRadio(const ControlTemplate& c, QWidget* parent) {
-    auto* radio = new ProgramSetButton<QRadioButton>(ToQt(c.text ? c.text : ""), parent,
-                                                     (c.style & kAutoCheck) != 0);
+    auto* radio =
+        new GroupRadioButton(ToQt(c.text ? c.text : ""), parent, (c.style & kAutoCheck) != 0);
     // The program decides which button of the group is on, including none.
     radio->setAutoExclusive(false);
     return radio;
@@ -290,6 +326,7 @@ void ControlHost::Impl::Build(QWidget* widget, const DialogTemplate& dialog, con
     for (std::size_t i = 1; i < m_tabOrder.size(); ++i)
         QWidget::setTabOrder(m_tabOrder[i - 1], m_tabOrder[i]);
     GiveLabelsTheirBuddies(m_tabOrder);
+    GroupRadioButtons();
     // This desktop's faces run wider against their average letter than the template's font
     // did, and its indicators and button frames take more room: the horizontal unit grows until
     // every text fits, so that the whole template widens alike and keeps its proportions.
@@ -300,6 +337,21 @@ void ControlHost::Impl::Build(QWidget* widget, const DialogTemplate& dialog, con
     widget->setFixedSize(units.X(dialog.cx), units.Y(dialog.cy));
     for (std::size_t i = 0; i < m_tabOrder.size(); ++i)
         Place(*m_templates[i], m_tabOrder[i]);
+}
+
+// A group runs from a control marked as its start to the next one so marked.
+void ControlHost::Impl::GroupRadioButtons() {
+    std::vector<std::vector<QPointer<GroupRadioButton>>> groups(1);
+    for (std::size_t i = 0; i < m_tabOrder.size(); ++i) {
+        if ((m_templates[i]->style & kGroup) && !groups.back().empty())
+            groups.emplace_back();
+        if (auto* radio = dynamic_cast<GroupRadioButton*>(m_tabOrder[i].data()))
+            groups.back().emplace_back(radio);
+    }
+    for (const auto& group : groups) {
+        for (const QPointer<GroupRadioButton>& radio : group)
+            radio->SetGroup(group);
+    }
 }
 
 QWidget* ControlHost::Impl::CreateControl(const ControlTemplate& c) {

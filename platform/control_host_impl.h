@@ -61,6 +61,8 @@ struct ControlHost::Impl {
 
   private:
     QWidget* CreateControl(const ControlTemplate& control);
+    // Tells each radio button the others of its group, which the arrow keys move among.
+    void GroupRadioButtons();
     void Place(const ControlTemplate& control, QWidget* widget);
     void ConnectNotifications(int id, QWidget* widget);
     std::vector<QPointer<QWidget>> m_tabOrder;

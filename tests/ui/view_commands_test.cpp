@@ -191,6 +191,32 @@ TEST(ViewCommands, SwitchingTheCalcModeRecalculatesAPresentFormula) {
     EXPECT_EQ(profile.Find("Options", "MassOrIsotope"), "1019");
 }
 
+// The arrow keys move between the two mode buttons, wrapping round, and pick the one reached,
+// as a click on it does.
+TEST(ViewCommands, TheArrowKeysMoveBetweenTheModeButtonsAndPickTheMode) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    form.SetFocus(IDC_MASSPERCENT);
+    for (const auto& [key, reached] : {std::pair{"Down", IDC_ISOTOPE},
+                                       {"Down", IDC_MASSPERCENT},
+                                       {"Up", IDC_ISOTOPE},
+                                       {"Left", IDC_MASSPERCENT}}) {
+        SCOPED_TRACE(key);
+        platform::test::PressKey(form, key);
+        program.HandlePosted();
+        EXPECT_EQ(platform::test::GetFocus(form), reached);
+        EXPECT_EQ(form.GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE), reached);
+    }
+    // With a formula in the field the new mode calculates it, which ends in the field.
+    program.TypeFormula("H2O");
+    form.SetFocus(IDC_MASSPERCENT);
+    platform::test::PressKey(form, "Right");
+    program.HandlePosted();
+    EXPECT_EQ(form.GetText(IDC_MASS), "18");
+    EXPECT_EQ(platform::test::GetFocus(form), IDC_FORMULA);
+}
+
 TEST(ViewCommands, ExactIsWrittenOnEveryChangeAndReformatsTheShownMass) {
     ScratchProfile profile;
     RunningProgram program(profile.path);
