@@ -108,6 +108,8 @@ class NativePrompts : public Prompts {
                 // a name of other letters would come back as question marks.
                 return QFile::encodeName(chosen).toStdString();
             }
+            // A pattern typed with a folder before it lists that folder.
+            dialog.setDirectory(QFileInfo(chosen).absolutePath());
             dialog.selectFile(name);
         }
     }

@@ -97,7 +97,10 @@ TEST(NativePrompts, ANameOfWildcardsFiltersAndAChosenNameKeepsItsLetters) {
     } cases[] = {
         {{"", "спектр.wmf"}, "Metafiles (*.wmf)", "спектр.wmf"},
         {{"*.emf;*.wmf", "chlore-é.wmf"}, "*.emf *.wmf", "chlore-é.wmf"},
+        // A pattern with a folder before it lists that folder.
+        {{folder + "/sub/*.wmf", "x.wmf"}, "Metafiles (*.wmf)", "sub/x.wmf"},
     };
+    std::filesystem::create_directory(folder + "/sub");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
         std::vector<platform::test::SeenFileDialog> seen;
