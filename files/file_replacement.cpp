@@ -145,6 +145,15 @@ std::string TemporaryName(const std::string& target, unsigned salt) {
     return path.string();
 }
 
+// "NAME.lock" beside the file, with as much of the name as the entry's room leaves. Files whose
+// long names begin alike then share a lock, which only makes their writers take turns.
+std::string LockName(const std::string& target) {
+    std::filesystem::path path(target);
+    const std::string name = path.filename().string();
+    path.replace_filename(name.substr(0, kMaxNameBytes - 5) + ".lock");
+    return path.string();
+}
+
 // The temporary file beside the target, made by this call alone: an exclusive creation never
 // opens a file or follows a link that someone else put there.
 int CreateTemporary(const std::string& target, std::string& name) {
@@ -235,7 +244,7 @@ Replacement::Replacement(std::string path, const ReplaceOptions& options)
     if (!m_options.lockPatience)
         return;
     // Read-only is enough for flock, and it also opens a lock file that another user left.
-    Descriptor lock(::open((m_target + ".lock").c_str(),
+    Descriptor lock(::open(LockName(m_target).c_str(),
                            O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                            0666));
     struct stat lockInfo {};

@@ -330,11 +330,11 @@ const std::vector<Case>& Cases() {
              EXPECT_EQ(Attribute(s["file.txt"], "system.posix_acl_access"), kAccessList);
              EXPECT_EQ(ModeOf(s["file.txt"]), 0660u);
          }},
-        {"a name as long as a folder takes: the temporary name is cut to fit beside it",
+        {"a name as long as a folder takes: the temporary name and the lock's are cut to fit",
          false,
          false,
          [](const Scene& s) { return s.File(std::string(251, 'n') + ".svg"); },
-         {},
+         {.lockPatience = kNoWait},
          "",
          [](const Scene& s) { EXPECT_EQ(ReadBytes(s[std::string(251, 'n') + ".svg"]), kNew); }},
         // The folder cannot be opened to bring the rename to the disk, but the file is written.
