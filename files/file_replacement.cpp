@@ -32,6 +32,9 @@ constexpr std::string_view kNotRegular = "it is not a regular file";
 constexpr std::string_view kForeignLink =
     "it is a symbolic link that another user made in a shared folder";
 constexpr std::string_view kReadOnly = "it is read-only";
+constexpr std::string_view kStandardStream =
+    "it is where the program's standard input, output or error goes";
+constexpr std::string_view kFolderReadOnly = "its folder may not be written";
 constexpr std::string_view kLockNotRegular = "its lock file is not a regular file";
 constexpr std::string_view kLockHeld = "another copy of the program is writing it";
 
@@ -67,6 +70,13 @@ std::optional<std::string> ReadLink(const std::string& link, std::size_t sizeHin
     }
 }
 
+// Whether a link is one of the kernel's files about processes, such as /dev/stdout's target
+// /proc/self/fd/1: there a link to a pipe or a socket reads "pipe:[N]", no path at all.
+bool AmongProcessFiles(const struct stat& linkInfo) {
+    struct stat proc {};
+    return ::stat("/proc", &proc) == 0 && proc.st_dev == linkInfo.st_dev;
+}
+
 struct Resolved {
     std::string target;
     std::string_view refusal;  // empty: none
@@ -89,8 +99,22 @@ Resolved Resolve(const std::string& path) {
             ReadLink(current, static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
         if (!text)
             return {current, {}, errno};
+        if (!text->starts_with('/') && AmongProcessFiles(info))
+            return {current, kNotRegular, 0};
         current = text->starts_with('/') ? *text : FolderOf(current) + "/" + *text;
     }
+}
+
+// Whether the file is the one behind standard input, output or error, as /dev/stdout or a
+// shell's redirection makes it: replacing it would cut the stream off from its file.
+bool IsStandardStream(const struct stat& info) {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        struct stat stream {};
+        if (::fstat(fd, &stream) == 0 && stream.st_dev == info.st_dev &&
+            stream.st_ino == info.st_ino)
+            return true;
+    }
+    return false;
 }
 
 // What stands at the target now: nothing, or a regular file this user may write.
@@ -110,6 +134,8 @@ Existing Examine(const std::string& target) {
     existing.exists = true;
     if (!S_ISREG(existing.info.st_mode)) {
         existing.refusal = kNotRegular;
+    } else if (IsStandardStream(existing.info)) {
+        existing.refusal = kStandardStream;
     } else if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
         // The rename would replace it all the same; a file its owner made read-only stays so.
         if (errno == EACCES)
@@ -290,8 +316,10 @@ std::optional<Failure> Replacement::Commit(std::string_view bytes) {
 
     std::string temporary;
     Descriptor fd(CreateTemporary(m_target, temporary));
-    if (fd.Get() < 0)
-        return FailWithErrno(errno);
+    if (fd.Get() < 0) {
+        // The new file is made beside the old one, which itself may well be writable.
+        return errno == EACCES ? Fail(std::string(kFolderReadOnly)) : FailWithErrno(errno);
+    }
     if (existing.exists)
         TakeOver(fd.Get(), m_target, existing.info);
     if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0 ||

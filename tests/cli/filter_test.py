@@ -255,6 +255,27 @@ class Failures(unittest.TestCase):
                 self.assertIn(b"the profile " + path.encode() + b" " + why, result.stderr)
                 self.assertEqual(result.stdout, b"")
 
+    def test_a_diagram_file_never_replaces_a_standard_stream(self):
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "results.log")
+            with open(log, "w", encoding="ascii") as f:
+                f.write("line 1\nline 2\n")
+            # Behind /dev/stdout stands the log: replacing it would lose its lines, and the
+            # results written after them.
+            with open(log, "ab") as out:
+                result = subprocess.run([CALC, "--isotopes", "--svg", "/dev/stdout", "Br2"],
+                                        stdout=out, stderr=subprocess.PIPE, check=False)
+            self.assertEqual(result.returncode, 1)
+            self.assertIn(b"/dev/stdout (it is where the program's standard input, output or "
+                          b"error goes)", result.stderr)
+            with open(log, "rb") as f:
+                self.assertTrue(f.read().startswith(b"line 1\nline 2\nFormula: Br2\n"))
+        # Behind it stands a pipe, which is no file to replace.
+        result = subprocess.run([CALC, "--isotopes", "--svg", "/dev/stdout", "Br2"],
+                                capture_output=True, check=False)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"/dev/stdout (it is not a regular file)", result.stderr)
+
     def test_a_file_that_fails_while_it_is_read_is_said(self):
         # Its own memory opens, but reading where nothing is mapped fails.
         result = subprocess.run([CALC, "H2O", "--file", "/proc/self/mem"], capture_output=True,

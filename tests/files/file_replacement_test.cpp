@@ -259,7 +259,7 @@ const std::vector<Case>& Cases() {
              return file;
          },
          {},
-         "Permission denied",
+         "its folder may not be written",
          [](const Scene& s) { EXPECT_EQ(ReadBytes(s["mine/file.txt"]), kOld); }},
         {"the old file's mode and owner are kept",
          false,
