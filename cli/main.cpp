@@ -47,10 +47,11 @@ std::string SystemError(int error) {
     return std::strerror(error);
 }
 
-// Why a file named on the command line cannot be read, or nothing when it can. Nothing is
-// opened here: a FIFO opened and closed before the real read would lose what its writer sent.
-std::optional<std::string> Unreadable(const std::string& path, std::string_view what) {
-    struct stat status {};
+// Why a file named on the command line cannot be read, or nothing when it can; `status` is
+// what stands at the path. Nothing is opened here: a FIFO opened and closed before the real
+// read would lose what its writer sent.
+std::optional<std::string> Unreadable(const std::string& path, std::string_view what,
+                                      struct stat& status) {
     const std::string named = std::string(what) + " " + path;
     if (stat(path.c_str(), &status) != 0) {
         return errno == ENOENT ? named + " does not exist" : named + ": " + SystemError(errno);
@@ -64,15 +65,17 @@ std::optional<std::string> Unreadable(const std::string& path, std::string_view 
     return std::nullopt;
 }
 
+std::optional<std::string> Unreadable(const std::string& path, std::string_view what) {
+    struct stat status {};
+    return Unreadable(path, what, status);
+}
+
 // The profile is read whole, as the window program reads it, and only from a regular file of
 // a bounded size; any other would read as empty and its symbols as unknown.
 std::optional<std::string> UnreadableProfile(const std::string& path) {
-    if (std::optional<std::string> why = Unreadable(path, "the profile")) {
-        return why;
-    }
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
-        return "the profile " + path + ": " + SystemError(errno);
+    if (std::optional<std::string> why = Unreadable(path, "the profile", status)) {
+        return why;
     }
     if (!S_ISREG(status.st_mode)) {
         return "the profile " + path + " is not a regular file";

@@ -162,22 +162,26 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// ".NAME.SALT.tmp", with as much of the name as the entry's room leaves.
-std::string TemporaryName(const std::string& target, unsigned salt) {
+// A name beside the file's: `before`, as much of the file's name as the folder's room for a
+// name leaves, and `after`.
+std::string BesideIt(const std::string& target, std::string_view before, std::string_view after) {
     std::filesystem::path path(target);
-    const std::string tail = "." + std::to_string(salt) + ".tmp";
     const std::string name = path.filename().string();
-    path.replace_filename("." + name.substr(0, kMaxNameBytes - 1 - tail.size()) + tail);
+    path.replace_filename(std::string(before) +
+                          name.substr(0, kMaxNameBytes - before.size() - after.size()) +
+                          std::string(after));
     return path.string();
 }
 
-// "NAME.lock" beside the file, with as much of the name as the entry's room leaves. Files whose
-// long names begin alike then share a lock, which only makes their writers take turns.
+// ".NAME.SALT.tmp".
+std::string TemporaryName(const std::string& target, unsigned salt) {
+    return BesideIt(target, ".", "." + std::to_string(salt) + ".tmp");
+}
+
+// "NAME.lock". Files whose long names begin alike share a lock, which only makes their writers
+// take turns.
 std::string LockName(const std::string& target) {
-    std::filesystem::path path(target);
-    const std::string name = path.filename().string();
-    path.replace_filename(name.substr(0, kMaxNameBytes - 5) + ".lock");
-    return path.string();
+    return BesideIt(target, "", ".lock");
 }
 
 // The temporary file beside the target, made by this call alone: an exclusive creation never

@@ -98,33 +98,38 @@ void LookForMessageBox(std::function<void(const SeenMessageBox&)> seen) {
 }
 
 void LookForFileDialogs(std::vector<std::string> names, std::size_t next,
+                        std::function<void(const SeenFileDialog&)> seen);
+
+// Once the events now pending have run, as a dialog shows only then.
+void LookForFileDialogsSoon(std::vector<std::string> names, std::size_t next,
+                            std::function<void(const SeenFileDialog&)> seen) {
+    QTimer::singleShot(0, [names = std::move(names), next, seen = std::move(seen)]() mutable {
+        LookForFileDialogs(std::move(names), next, std::move(seen));
+    });
+}
+
+void LookForFileDialogs(std::vector<std::string> names, std::size_t next,
                         std::function<void(const SeenFileDialog&)> seen) {
     if (next == names.size())
         return;
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     auto* field = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
     if (!field || !dialog->isVisible()) {
-        QTimer::singleShot(0, [names = std::move(names), next, seen = std::move(seen)]() mutable {
-            LookForFileDialogs(std::move(names), next, std::move(seen));
-        });
+        LookForFileDialogsSoon(std::move(names), next, std::move(seen));
         return;
     }
     seen({.name = field->text().toStdString(), .filter = FromQt(dialog->selectedNameFilter())});
     if (!names[next].empty())
         field->setText(QString::fromStdString(names[next]));
     QTest::keyClick(field, Qt::Key_Return);
-    QTimer::singleShot(0, [names = std::move(names), next, seen = std::move(seen)]() mutable {
-        LookForFileDialogs(std::move(names), next + 1, std::move(seen));
-    });
+    LookForFileDialogsSoon(std::move(names), next + 1, std::move(seen));
 }
 
 }  // namespace
 
 void AnswerFileDialogs(std::vector<std::string> names,
                        std::function<void(const SeenFileDialog&)> seen) {
-    QTimer::singleShot(0, [names = std::move(names), seen = std::move(seen)]() mutable {
-        LookForFileDialogs(std::move(names), 0, std::move(seen));
-    });
+    LookForFileDialogsSoon(std::move(names), 0, std::move(seen));
 }
 
 void AnswerNextMessageBox(std::function<void(const SeenMessageBox&)> seen) {
