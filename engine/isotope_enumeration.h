@@ -1,6 +1,7 @@
 // The level algorithm walked combination by combination, each evaluated and merged into its peak
-// as it comes. It is the cheapest way for small formulas, the reference the level sums are tested
-// against, and the walk that decides a level the bounds cannot.
+// as it comes. The engine runs the first levels this way while they are cheap, and the level sums
+// are tested against it. (A band level that the bounds cannot decide is walked by
+// isotope_level_walk.h, over the sums' own tables.)
 #pragma once
 
 #include <cstdint>
