@@ -375,16 +375,7 @@ IsotopeRun ComputeIsotopeDistribution(const FormulaTables& formula, IsotopeTable
         if (!enumerating) {
             return SumLevel(run, k, work.eligibleNuclei);
         }
-        switch (k) {
-            case 0:
-                enumeration::RunLevel0(tables, pump);
-                return 1;
-            case 1:
-                enumeration::RunLevel1(tables, pump);
-                return 1;
-            default:
-                return enumeration::RunLevel(tables, k, pump);
-        }
+        return enumeration::RunLevel(tables, k, pump);
     };
     const auto overflowed = [&] { return work.peaksOverflowed || run.overflowed; };
     const auto levelsDone = [&] {

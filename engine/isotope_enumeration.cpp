@@ -426,7 +426,8 @@ bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed, Pum
     }
 }
 
-int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
+// Level k >= 2: its placements in decreasing lexicographic order, each with its odometer.
+int RunLevelByPlacements(IsotopeTables& tables, int32_t k, PumpHook pump) {
     IsotopeWork& work = tables.work;
     if (k > work.totalNuclei || work.eligibleNuclei < k) {
         return -1;
@@ -459,7 +460,11 @@ int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
     return result;
 }
 
-void StartComputation(const FormulaTables& formula, IsotopeTables& tables) {
+}  // namespace
+
+namespace enumeration {
+
+void Start(const FormulaTables& formula, IsotopeTables& tables) {
     ReadEntries(tables.work, formula);
     tables.peakCount = 0;
     tables.runningMaximum = 0.0;
@@ -467,24 +472,17 @@ void StartComputation(const FormulaTables& formula, IsotopeTables& tables) {
     StartPeakIndex(tables.work);
 }
 
-}  // namespace
-
-namespace enumeration {
-
-void Start(const FormulaTables& formula, IsotopeTables& tables) {
-    StartComputation(formula, tables);
-}
-
-void RunLevel0(IsotopeTables& tables, PumpHook pump) {
-    engine::RunLevel0(tables, pump);
-}
-
-void RunLevel1(IsotopeTables& tables, PumpHook pump) {
-    engine::RunLevel1(tables, pump);
-}
-
 int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
-    return engine::RunLevel(tables, k, pump);
+    switch (k) {
+        case 0:
+            RunLevel0(tables, pump);
+            return 1;
+        case 1:
+            RunLevel1(tables, pump);
+            return 1;
+        default:
+            return RunLevelByPlacements(tables, k, pump);
+    }
 }
 
 }  // namespace enumeration
@@ -493,19 +491,8 @@ IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
                                                    IsotopeTables& tables, StopHook stopRequested,
                                                    ProgressHook progress, PeakHook peakFinished,
                                                    PumpHook pump) {
-    const auto start = [&] { StartComputation(formula, tables); };
-    const auto level = [&](int32_t k) {
-        switch (k) {
-            case 0:
-                RunLevel0(tables, pump);
-                return 1;
-            case 1:
-                RunLevel1(tables, pump);
-                return 1;
-            default:
-                return RunLevel(tables, k, pump);
-        }
-    };
+    const auto start = [&] { enumeration::Start(formula, tables); };
+    const auto level = [&](int32_t k) { return enumeration::RunLevel(tables, k, pump); };
     const auto overflowed = [&] { return tables.work.peaksOverflowed; };
     const auto levelsDone = [] {};
     return RunLevels(formula, tables, {start, level, overflowed, levelsDone}, stopRequested,

@@ -23,9 +23,8 @@ IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
 namespace enumeration {
 // Reads formula's TokenTable and empties the PeakTable.
 void Start(const FormulaTables& formula, IsotopeTables& tables);
-void RunLevel0(IsotopeTables& tables, PumpHook pump);
-void RunLevel1(IsotopeTables& tables, PumpHook pump);
-// 1: the level had a significant combination, 0: it had none, -1: it cannot exist.
+// 1: the level had a significant combination, 0: it had none, -1: it cannot exist. Levels 0
+// and 1 are always computed whole and answer 1.
 int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump);
 }  // namespace enumeration
 
