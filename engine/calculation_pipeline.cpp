@@ -279,15 +279,15 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
         ComputeIsotopeDistribution(formula, tables, stopRequested, progress, listPeak, pump);
     switch (run.outcome) {
         case IsotopeOutcome::Finished:
-            return {ListOutcome::Done, run.finished};
+            return {ListOutcome::Done, run.finishingRan};
         case IsotopeOutcome::Refused:
-            return {ListOutcome::NucleiLimit, run.finished};
+            return {ListOutcome::NucleiLimit, run.finishingRan};
         case IsotopeOutcome::Stopped:
-            return {ListOutcome::Cancelled, run.finished};
+            return {ListOutcome::Cancelled, run.finishingRan};
         case IsotopeOutcome::TooManyPeaks:
             break;
     }
-    return {ListOutcome::PeakLimit, run.finished};
+    return {ListOutcome::PeakLimit, run.finishingRan};
 }
 
 std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber) {

@@ -113,10 +113,11 @@ using StopHook = FunctionRef<bool()>;
 using ProgressHook = FunctionRef<void(int32_t level, int32_t nuclei)>;
 using PeakHook = FunctionRef<void(int32_t peak)>;  // once per finished peak of mass > 0
 
-// Whether the finishing step ran, which is what makes the tables an IsotopeResult.
+// The outcome, and whether the finishing step ran: that makes the tables an IsotopeResult, a
+// shortened one when STOP ended the step (outcome Stopped).
 struct IsotopeRun {
     IsotopeOutcome outcome;
-    bool finished;
+    bool finishingRan;
 };
 
 // Runs a whole computation over formula's TokenTable; CountNuclei must have been called.

@@ -67,7 +67,7 @@ TEST_P(ExampleTest, PeaksInDiscoveryOrderWithTheirIntensities) {
     const ExampleCase& c = GetParam();
     const Outcome outcome = RunFormula(c.formula);
     ASSERT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
-    ASSERT_TRUE(outcome.run.finished);
+    ASSERT_TRUE(outcome.run.finishingRan);
     EXPECT_EQ(MassesOf(outcome), c.masses);
     if (!c.intensities.empty()) {
         EXPECT_EQ(IntensitiesOf(outcome), c.intensities);
@@ -130,7 +130,7 @@ TEST(IsotopeExamples, SecondElementVariantsCountOnce) {
 TEST(IsotopeExamples, NoIsotopeDataGivesAnEmptyResult) {
     const Outcome outcome = RunFormula("Tc");
     EXPECT_EQ(outcome.run.outcome, IsotopeOutcome::Finished);
-    EXPECT_TRUE(outcome.run.finished);
+    EXPECT_TRUE(outcome.run.finishingRan);
     EXPECT_TRUE(outcome.peaks.empty());
     EXPECT_TRUE(outcome.finishedPeaks.empty());
 }
@@ -153,7 +153,7 @@ TEST(IsotopeLimits, MaxNucleiAreAcceptedOneMoreRefusedWithTheTablesUntouched) {
     const int32_t steps = StepCounter;
     const Outcome refused = isotopes::RunOnTable(*tables);
     EXPECT_EQ(refused.run.outcome, IsotopeOutcome::Refused);
-    EXPECT_FALSE(refused.run.finished);
+    EXPECT_FALSE(refused.run.finishingRan);
     EXPECT_TRUE(refused.progress.empty());
     EXPECT_EQ(StepCounter, steps);
     EXPECT_EQ(std::memcmp(tables.get(), before.get(), sizeof(IsotopeTables)), 0);
@@ -196,7 +196,7 @@ TEST(IsotopeLimits, TooManyMassNumbersStopWithoutWritingPastTheTable) {
     tables->peakProbability[MaxPeaks - 1] = 0.5;
     const Outcome outcome = isotopes::RunOnTable(*tables);
     EXPECT_EQ(outcome.run.outcome, IsotopeOutcome::TooManyPeaks);
-    EXPECT_FALSE(outcome.run.finished);
+    EXPECT_FALSE(outcome.run.finishingRan);
     EXPECT_EQ(tables->peakCount, MaxPeaks - 1);
     EXPECT_EQ(tables->peakMass[MaxPeaks - 1], 12345);
     EXPECT_EQ(tables->peakProbability[MaxPeaks - 1], 0.5);
@@ -308,7 +308,7 @@ TEST_F(PumpTest, StopDuringALevelLetsTheLevelFinish) {
     const Outcome stopped =
         isotopes::RunOnTable(*tables, [](const Outcome&) { return stopPressed; });
     EXPECT_EQ(stopped.run.outcome, IsotopeOutcome::Stopped);
-    EXPECT_FALSE(stopped.run.finished);
+    EXPECT_FALSE(stopped.run.finishingRan);
     ASSERT_EQ(stopped.progress.size(), 6u);
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(stopped.progress[i].level, full.progress[i].level);
@@ -325,7 +325,7 @@ TEST(IsotopeStop, StopDuringFinishingKeepsTheFinishedPeaks) {
     const Outcome stopped = isotopes::RunOnTable(
         *tables, [](const Outcome& sofar) { return sofar.finishedPeaks.size() == 3; });
     EXPECT_EQ(stopped.run.outcome, IsotopeOutcome::Stopped);
-    EXPECT_TRUE(stopped.run.finished);
+    EXPECT_TRUE(stopped.run.finishingRan);
     ASSERT_EQ(stopped.peaks.size(), 3u);
     EXPECT_EQ(stopped.finishedPeaks, (std::vector<int32_t>{0, 1, 2}));
     for (size_t i = 0; i < 3; ++i) {

@@ -55,7 +55,7 @@ double MaximumPercent(const Outcome& outcome) {
 // The same outcome, peaks in the same order, levels, progress calls and steps.
 void ExpectSame(const Outcome& fast, const Outcome& reference) {
     ASSERT_EQ(fast.run.outcome, reference.run.outcome);
-    ASSERT_EQ(fast.run.finished, reference.run.finished);
+    ASSERT_EQ(fast.run.finishingRan, reference.run.finishingRan);
     ASSERT_EQ(fast.peaks.size(), reference.peaks.size());
     const double maximum = MaximumPercent(reference);
     for (size_t i = 0; i < reference.peaks.size(); ++i) {
@@ -294,7 +294,7 @@ TEST(IsotopeRange, MoreMassesThanThePeakTableHoldsSaySo) {
         SCOPED_TRACE(formula);
         const Outcome outcome = isotopes::RunFormula(formula);
         EXPECT_EQ(outcome.run.outcome, IsotopeOutcome::TooManyPeaks);
-        EXPECT_FALSE(outcome.run.finished);
+        EXPECT_FALSE(outcome.run.finishingRan);
         EXPECT_TRUE(outcome.finishedPeaks.empty());
     }
 }

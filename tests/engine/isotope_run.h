@@ -130,7 +130,7 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
             break;
     }
     outcome.steps = StepsBetween(before, StepCounter);
-    if (outcome.run.finished) {
+    if (outcome.run.finishingRan) {
         const IsotopeResult result = ResultOf(tables);
         for (int32_t i = 0; result.masses[i] != -1; ++i) {
             outcome.peaks.push_back({result.masses[i], result.percents[i], result.intensities[i]});
