@@ -14,8 +14,8 @@ int32_t StepCounter = 0;
 
 namespace {
 
-// A level is enumerated while the first levels are far from the double range and its
-// combinations are few (work.enumeratedCombinations bounds them); beyond, the sums are cheaper.
+// Level 0's log probability below which nothing is enumerated: the enumeration's probabilities
+// are plain doubles, which leave the range below about 1e-308 (e^-709).
 constexpr double SmallestEnumeratedLog = -600.0;
 
 constexpr int32_t MaxCountedLevels = 64;  // beyond them no level is cheap
@@ -45,11 +45,12 @@ void CountLevelCombinations(const IsotopeWork& work, double* ways, int32_t degre
     }
 }
 
-// The enumeration costs about one pass over the nuclei per placement and little per further
-// combination; levels 0 and 1 are charged as such passes too (they cost less since they take
-// the entries' weights as they stand). The sums cost a start of their own.
-// Levels are enumerated while the first levels lie far from the double range and the work of
-// the levels enumerated so far stays within work.enumeratedCombinations.
+// Levels are enumerated while level 0 lies far from the double range and the work of the levels
+// enumerated so far stays within work.enumeratedCombinations; beyond, the sums are cheaper,
+// although they cost a start of their own. The work is counted in combinations: the enumeration
+// costs about one pass over the nuclei per placement and little per further combination; levels
+// 0 and 1 are charged as such passes too (they cost less since they take the entries' weights as
+// they stand).
 struct EnumerationBudget {
     bool inRange = true;
     bool everyLevel = false;  // the budget holds all of them: no need to count
@@ -85,7 +86,12 @@ struct EnumerationBudget {
             }
             placements = placements * (work.eligibleNuclei + position + 1) / (position + 1);
         }
-        return combinations + placements * work.totalNuclei / 32.0;
+        return combinations + PlacementPasses(work, placements);
+    }
+
+    // One pass over the nuclei for each of `placements` placements, in combinations.
+    static double PlacementPasses(const IsotopeWork& work, double placements) {
+        return placements * work.totalNuclei / 32.0;
     }
 
     double LevelCombinationCount(const IsotopeWork& work, int32_t k) {
@@ -105,7 +111,7 @@ struct EnumerationBudget {
         }
         if (k >= 2) {
             placements = placements * (work.eligibleCount - 1 + k) / k;
-            spent += LevelCombinationCount(work, k) + placements * work.totalNuclei / 32.0;
+            spent += LevelCombinationCount(work, k) + PlacementPasses(work, placements);
         }
         return inRange && spent <= work.enumeratedCombinations;
     }
