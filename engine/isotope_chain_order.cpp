@@ -6,16 +6,6 @@
 namespace engine {
 namespace {
 
-// The lowest and highest offset of one substituted nucleus.
-void SubstitutionRange(const SumEntry& entry, int32_t& lo, int32_t& hi) {
-    lo = entry.offset[2];
-    hi = entry.offset[2];
-    for (int32_t i = 3; i <= entry.isotopes; ++i) {
-        lo = std::min(lo, entry.offset[i]);
-        hi = std::max(hi, entry.offset[i]);
-    }
-}
-
 // The most offset r nuclei reach on the entries of order[from] ... order[E-1], each giving
 // at most `reach` (its highest or, negated, its lowest substitution) per nucleus: a greedy fill.
 int64_t Fill(const LevelSumWork& work, const int32_t* order, int32_t from, int32_t r, bool lowest) {
@@ -27,7 +17,7 @@ int64_t Fill(const LevelSumWork& work, const int32_t* order, int32_t from, int32
         for (int32_t q = from; q < work.entryCount; ++q) {
             int32_t lo = 0;
             int32_t hi = 0;
-            SubstitutionRange(work.entries[order[q]], lo, hi);
+            OffsetRange(work.entries[order[q]], 2, lo, hi);
             const int32_t g = lowest ? -lo : hi;
             if (!used[q] && (chosen < 0 || g > gain)) {
                 chosen = q;
@@ -67,7 +57,7 @@ double OrderCost(const LevelSumWork& work, const int32_t* order, int32_t levels)
         later -= entry.nuclei;
         int32_t lo = 0;
         int32_t hi = 0;
-        SubstitutionRange(entry, lo, hi);
+        OffsetRange(entry, 2, lo, hi);
         for (int32_t sample = 1; sample <= Samples; ++sample) {
             const int32_t r = (levels - 1) * sample / Samples;
             const int32_t most = std::min(r, entry.nuclei);
@@ -86,7 +76,7 @@ double OrderCost(const LevelSumWork& work, const int32_t* order, int32_t levels)
 double TermWidths(const SumEntry& entry, int32_t levels) {
     int32_t lo = 0;
     int32_t hi = 0;
-    SubstitutionRange(entry, lo, hi);
+    OffsetRange(entry, 2, lo, hi);
     const double reach = std::min(entry.nuclei, levels);
     return reach * (1.0 + (hi - lo) * reach / 2);
 }
@@ -103,7 +93,7 @@ double QuickCost(const LevelSumWork& work, int32_t levels) {
         }
         int32_t lo = 0;
         int32_t hi = 0;
-        SubstitutionRange(entry, lo, hi);
+        OffsetRange(entry, 2, lo, hi);
         laterWidth += static_cast<double>(hi) * std::min(entry.nuclei, levels);
     }
     return cost;

@@ -128,12 +128,9 @@ bool AddTerm(LevelSumWork& work, int32_t e, int32_t s) {
         return true;
     }
     const SumSlice previous = work.term[SliceIndex(s - 1, e)];
-    int32_t qLo = entry.offset[2];
-    int32_t qHi = entry.offset[2];
-    for (int32_t i = 3; i <= entry.isotopes; ++i) {
-        qLo = std::min(qLo, entry.offset[i]);
-        qHi = std::max(qHi, entry.offset[i]);
-    }
+    int32_t qLo = 0;
+    int32_t qHi = 0;
+    OffsetRange(entry, 2, qLo, qHi);
     slice.lo = previous.lo + qLo;
     slice.len = previous.len + qHi - qLo;
     slice.exponent = previous.exponent;

@@ -6,6 +6,7 @@
 // nothing leaves the double range however many nuclei there are.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -44,6 +45,17 @@ struct SumEntry {
     double bestLog;
     uint32_t multisets[MaxIsotopesPerElement];  // C(s + j, j) modulo 2^32, j = 0 ... m - 2
 };
+
+// The lowest and highest offset of the entry's isotopes from ... m; from 2, those of one
+// substituted nucleus.
+inline void OffsetRange(const SumEntry& entry, int32_t from, int32_t& lo, int32_t& hi) {
+    lo = entry.offset[from];
+    hi = entry.offset[from];
+    for (int32_t i = from + 1; i <= entry.isotopes; ++i) {
+        lo = std::min(lo, entry.offset[i]);
+        hi = std::max(hi, entry.offset[i]);
+    }
+}
 
 // The sums T_p(r) over the placements of r nuclei on the entries at positions p ... E-1 of an
 // order, with the log of their largest single combination, at SliceIndex(r, p).

@@ -143,12 +143,9 @@ bool WheelSums(Walk& walk, const Wheel& wheel, int32_t v, int32_t r, SumSlice& o
     powers[0].len = 1;
     powers[0].exponent = 0;
     if (last > 0) {
-        int32_t lo = entry.offset[v + 1];
-        int32_t hi = lo;
-        for (int32_t i = v + 2; i <= m; ++i) {
-            lo = std::min(lo, entry.offset[i]);
-            hi = std::max(hi, entry.offset[i]);
-        }
+        int32_t lo = 0;
+        int32_t hi = 0;
+        OffsetRange(entry, v + 1, lo, hi);
         q.lo = lo;
         q.len = hi - lo + 1;
         if (ScratchAlloc(sums, q.len, q.start) == nullptr) {
