@@ -6,8 +6,12 @@
 namespace engine {
 namespace {
 
-// The most offset r nuclei reach on the entries of order[from] ... order[E-1], each giving
-// at most `reach` (its highest or, negated, its lowest substitution) per nucleus: a greedy fill.
+// How much dearer than the sorted chain an order may be that keeps (more of) the table order.
+constexpr double TableOrderAllowance = 1.2;
+
+// The most offset r nuclei reach on the entries of order[from] ... order[E-1], each nucleus
+// giving its entry's highest offset or, when `lowest`, its lowest one negated: a greedy fill,
+// the entry of the largest gain first.
 int64_t Fill(const LevelSumWork& work, const int32_t* order, int32_t from, int32_t r, bool lowest) {
     bool used[MaxSumEntries] = {};
     int64_t total = 0;
@@ -114,7 +118,7 @@ void KeepTablePrefix(LevelSumWork& work, int32_t levels) {
                 order[count++] = work.chain.order[p];
             }
         }
-        if (OrderCost(work, order, levels) <= sorted * 1.2) {
+        if (OrderCost(work, order, levels) <= sorted * TableOrderAllowance) {
             std::copy(order, order + n, work.chain.order);
             work.shared = keep;
             return;
@@ -158,7 +162,7 @@ void ChooseChainOrder(LevelSumWork& work) {
     // 3e5), and the estimate would cost more than it saves.
     work.tableIsChain = std::equal(work.chain.order, work.chain.order + n, work.table.order) ||
                         n > Estimated || QuickCost(work, levels) < work.reorderFrom ||
-                        !(OrderCost(work, work.chain.order, levels) * 1.2 <
+                        !(OrderCost(work, work.chain.order, levels) * TableOrderAllowance <
                           OrderCost(work, work.table.order, levels));
     work.shared = n;
     if (work.tableIsChain) {
