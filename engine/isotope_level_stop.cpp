@@ -13,12 +13,12 @@ struct Band {
     LevelSumWork& sums;
     SumPeaks& peaks;
     RunningPeaks running;
-    double threshold;  // as a fraction of the largest peak
     PumpHook pump;
 };
 
-double Stored(const Band& band, double log) {
-    return std::exp(log - band.peaks.scale * std::log(2.0));
+// A probability given by its log, as a stored value of the PeakTable.
+double StoredFromLog(const SumPeaks& peaks, double log) {
+    return std::exp(log - peaks.scale * std::log(2.0));
 }
 
 // The children of the prefix node (s of entries before j fixed, r nuclei left), in the
@@ -49,14 +49,14 @@ Verdict Descend(Band& band, int32_t j, int32_t r, const SumSlice& prefix, double
             node = withTerm;
         }
         const double withTermBest = prefixBest + sums.termBest[termIndex];
-        const double best =
-            Stored(band, withTermBest + (last ? 0.0 : suffixes.best[restIndex]) + sums.fixedLog);
+        const double best = StoredFromLog(
+            band.peaks, withTermBest + (last ? 0.0 : suffixes.best[restIndex]) + sums.fixedLog);
         const double factor = StoredFactor(sums, band.peaks, node);
         band.peaks.placement[j] = s;
         Verdict verdict = Verdict::None;
-        if (best <= band.threshold * band.running.maximum * (1.0 - StopMargin)) {
+        if (best <= band.running.threshold * band.running.maximum * (1.0 - StopMargin)) {
             AddToRunning(band.sums, band.peaks, band.running, node, factor);
-        } else if (best > band.threshold *
+        } else if (best > band.running.threshold *
                               MaximumWith(band.sums, band.peaks, band.running, node, factor) *
                               (1.0 + StopMargin)) {
             verdict = Verdict::Significant;
@@ -125,7 +125,7 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
     peaks.walked = 0;
     const double threshold = state.thresholdPercent / 100.0;
     const SumSlice level = LevelSum(sums, k);
-    const double best = std::exp(LevelBestLog(sums, k) - peaks.scale * std::log(2.0));
+    const double best = StoredFromLog(peaks, LevelBestLog(sums, k));
     if (best <= threshold * state.maximum * (1.0 - StopMargin)) {
         return 0;
     }
@@ -146,11 +146,7 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
     }
     std::memcpy(peaks.running, state.probability,
                 sizeof(double) * static_cast<size_t>(state.count));
-    Band band{sums,
-              peaks,
-              {peaks.running, state.maximum, state.thresholdPercent, threshold},
-              threshold,
-              pump};
+    Band band{sums, peaks, {peaks.running, state.maximum, state.thresholdPercent, threshold}, pump};
     const int32_t mark = sums.used;
     SumSlice unit;
     if (ScratchAlloc(sums, 1, unit.start) == nullptr) {
