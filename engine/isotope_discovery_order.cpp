@@ -78,7 +78,7 @@ void Widen(Work& w) {
     w.liveHi = ((w.bias + w.live.reach[0]) >> 6) + 1;
 }
 
-// Stores the work set as the set of `slot` in level j, trimmed; false when the pool is full.
+// Stores the work set as the set of `slot` in `level`, trimmed; false when the pool is full.
 bool Store(Work& w, int32_t level, int32_t slot, const uint64_t* full) {
     const Set set = Trimmed(w, full);
     int32_t& at = w.directory[level * w.slotsPerLevel + slot];
@@ -86,16 +86,16 @@ bool Store(Work& w, int32_t level, int32_t slot, const uint64_t* full) {
         at = -1;
         return true;
     }
-    if (w.poolUsed + set.n + 3 > Work::PoolWords) {
+    if (w.poolUsed + set.n + SetHeaderWords > Work::PoolWords) {
         return false;
     }
     uint64_t* header = w.pool + w.poolUsed;
     header[0] = static_cast<uint64_t>(set.lo);
     header[1] = static_cast<uint64_t>(set.n);
     header[2] = static_cast<uint64_t>(set.size);
-    std::copy(set.data, set.data + set.n, header + 3);
+    std::copy(set.data, set.data + set.n, header + SetHeaderWords);
     at = static_cast<int32_t>(w.poolUsed);
-    w.poolUsed += set.n + 3;
+    w.poolUsed += set.n + SetHeaderWords;
     return true;
 }
 

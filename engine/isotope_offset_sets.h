@@ -35,6 +35,8 @@ struct Set {
 // substituted nuclei, e = 0 ... E with T_E the empty suffix), then Q_e(j, a) (offsets of j nuclei
 // of entry e with isotope numbers a ... m; a = 2 gives every offset of j nuclei). In the pool a
 // set is preceded by its first word's index, its number of words and its number of offsets.
+inline constexpr int32_t SetHeaderWords = 3;
+
 inline int32_t QSlot(const Work& w, int32_t e, int32_t a) {
     return w.firstQSlot[e] + a - 2;
 }
@@ -45,8 +47,8 @@ inline Set SetAt(const Work& w, int32_t level, int32_t slot) {
         return {};
     }
     const uint64_t* header = w.pool + at;
-    return {header + 3, static_cast<int32_t>(header[0]), static_cast<int32_t>(header[1]),
-            static_cast<int32_t>(header[2])};
+    return {header + SetHeaderWords, static_cast<int32_t>(header[0]),
+            static_cast<int32_t>(header[1]), static_cast<int32_t>(header[2])};
 }
 
 inline Set T(const Work& w, int32_t e, int32_t j) {
