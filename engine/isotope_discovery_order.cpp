@@ -243,9 +243,9 @@ int32_t FixWheel(Work& w, int32_t e, int32_t s, Set goal, int16_t*& key) {
     return total;
 }
 
-// The first combination of level k that reaches offset D: the placement, largest first entry
-// by entry, then the isotopes, slowest wheel first.
-// The first entry's count, `first`, is already known.
+// The first combination of level k that reaches offset D, written to `key` as EarlierKey reads
+// it: the placement, each entry's count the largest that still lets the rest reach D (the first
+// entry's, `first`, is known already), then the isotope numbers, slowest wheel first.
 void FirstCombination(Work& w, int32_t k, int32_t D, int32_t first, int16_t* key) {
     Add(w, Cleared(w, w.rest[0]), D);
     Set rest[MaxOrderEntries + 1];  // set entry by entry; not cleared, as the entries are many
