@@ -166,7 +166,7 @@ class Origins {
 int BeforeMarkers(const char* markers, const char* original, int position) {
     int at = 0;
     for (int pos = 0; pos < position && markers[pos] != '\0'; ++pos) {
-        at += markers[pos] == '!' ? std::max(1, SymbolLength(original + at)) : 1;
+        at += markers[pos] == TokenMarker ? std::max(1, SymbolLength(original + at)) : 1;
     }
     return at;
 }

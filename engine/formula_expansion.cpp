@@ -9,13 +9,13 @@
 #include "engine/group_table.h"
 #include "engine/mass_calculation.h"
 #include "engine/token_table.h"
+#include "engine/tokenizer.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int64_t MaxCount = std::numeric_limits<int32_t>::max();
-constexpr char Marker = '!';
 
 int Length(const char* text) {
     return static_cast<int>(std::strlen(text));
@@ -143,7 +143,7 @@ int CheckLetters(const char* text) {
 int MarkerPosition(const char* text, int entry) {
     int pos = 0;
     for (int marker = 0; text[pos] != '\0'; ++pos) {
-        if (text[pos] == Marker && marker++ == entry) {
+        if (text[pos] == TokenMarker && marker++ == entry) {
             return pos;
         }
     }
@@ -157,7 +157,7 @@ int CheckMarkers(const char* text, const FormulaTables& formula) {
     int markers = 0;
     int pos = 0;
     for (; text[pos] != '\0'; ++pos) {
-        if (text[pos] == Marker && markers++ == used) {
+        if (text[pos] == TokenMarker && markers++ == used) {
             return pos;
         }
     }
@@ -199,7 +199,7 @@ bool ApplyPrefix(FormulaToken* table, const char* text, int from, int nextToken,
             break;
         } else if (c == '*' && depth == 0) {
             break;
-        } else if (c == Marker && !Multiply(table[nextToken++], factor)) {
+        } else if (c == TokenMarker && !Multiply(table[nextToken++], factor)) {
             return false;
         }
     }
@@ -217,7 +217,7 @@ bool ApplyBracket(FormulaToken* table, const char* text, int close, int tokenAft
             ++depth;
         } else if (c == '(' && --depth == 0) {
             break;
-        } else if (c == Marker && !Multiply(table[--token], factor)) {
+        } else if (c == TokenMarker && !Multiply(table[--token], factor)) {
             return false;
         }
     }
@@ -328,8 +328,8 @@ int ApplyMultipliers(const char* text, FormulaTables& formula) {
     for (int pos = 0; text[pos] != '\0';) {
         const char c = text[pos];
         if (!IsDigit(c)) {
-            prefix = c == '(' || c == '*' ? true : c == Marker ? false : prefix;
-            tokensPassed += c == Marker ? 1 : 0;
+            prefix = c == '(' || c == '*' ? true : c == TokenMarker ? false : prefix;
+            tokensPassed += c == TokenMarker ? 1 : 0;
             ++pos;
             continue;
         }

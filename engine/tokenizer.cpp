@@ -140,7 +140,7 @@ int TokenizeFormula(char* text, FormulaTables& formula) {
         }
         WriteToken(formula.TokenTable[tokens++], match.rule->symbolIndex);
         // The symbol's letters become one marker, the rest of the text moving left once.
-        text[pos] = '!';
+        text[pos] = TokenMarker;
         const std::size_t removed = match.length - 1;
         std::memmove(text + pos + 1, text + pos + 1 + removed,
                      static_cast<std::size_t>(length - pos) - removed);

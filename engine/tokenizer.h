@@ -6,6 +6,9 @@
 
 namespace engine {
 
+// What stands for each symbol in the text once it has been read.
+inline constexpr char TokenMarker = '!';
+
 // Returns -1 when every letter belongs to a symbol, else the position (in the partly rewritten
 // text) of the first letter that starts none. The TokenTable must be all free.
 int TokenizeFormula(char* text, FormulaTables& formula);
