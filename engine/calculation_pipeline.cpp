@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/formula_expansion.h"

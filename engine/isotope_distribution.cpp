@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/isotope_enumeration.h"
-#include "engine/isotope_table.h"
-#include "engine/mass_calculation.h"
 
 namespace engine {
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/isotope_table.h"
-#include "engine/mass_calculation.h"
 
 namespace engine {
 

@@ -1,7 +1,6 @@
 #include "engine/isotope_level_walk.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "engine/isotope_distribution.h"
