@@ -89,7 +89,7 @@ constexpr RuleIndex BuildRuleIndex() {
     return index;
 }
 
-constexpr RuleIndex SymbolIndex = BuildRuleIndex();
+constexpr RuleIndex RulesByFirstLetter = BuildRuleIndex();
 
 struct SymbolMatch {
     const SymbolRule* rule;
@@ -101,9 +101,9 @@ SymbolMatch FindSymbol(const char* text) {
     if (first >= RuleIndex::Letters) {
         return {nullptr, 0};
     }
-    for (int i = SymbolIndex.start[first]; i < SymbolIndex.start[first + 1]; ++i) {
-        const SymbolRule& rule = SymbolRules[SymbolIndex.rules[i]];
-        const std::size_t length = SymbolIndex.length[i];
+    for (int i = RulesByFirstLetter.start[first]; i < RulesByFirstLetter.start[first + 1]; ++i) {
+        const SymbolRule& rule = SymbolRules[RulesByFirstLetter.rules[i]];
+        const std::size_t length = RulesByFirstLetter.length[i];
         if (std::strncmp(text, rule.letters, length) == 0) {
             return {&rule, length};
         }
