@@ -553,8 +553,7 @@ Rect ControlHost::ControlRect(int id) const {
     QWidget* w = host().Control(id);
     if (!w)
         return {};
-    const QRect g = w->geometry();
-    return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    return FromQRect(w->geometry());
 }
 
 Size ControlHost::ClientSize() const {

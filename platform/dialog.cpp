@@ -181,8 +181,7 @@ void Dialog::SetShownHandler(std::function<void()> handler) {
 Rect Dialog::GetWindowRect() const {
     if (!m_modal->widget)
         return {};
-    const QRect r = m_modal->widget->frameGeometry();
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return FromQRect(m_modal->widget->frameGeometry());
 }
 
 Application* Dialog::App() const {

@@ -19,6 +19,7 @@
 #include "platform/form_view.h"
 #include "platform/frame_window_impl.h"
 #include "platform/qt_text.h"
+#include "platform/surface_impl.h"
 
 namespace platform {
 namespace {
@@ -38,10 +39,6 @@ class MenuBarStyle : public QProxyStyle {
 constexpr const char* kRightJustifiedProperty = "valdronRightJustified";
 // The actions that carry the window's shortcuts, apart from those of the menu items.
 constexpr const char* kShortcutName = "valdronShortcut";
-
-Rect ToRect(const QRect& r) {
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
 
 class FrameWidget : public QMainWindow {
   public:
@@ -315,7 +312,7 @@ QPoint OntoScreen(const Rect& r) {
 }  // namespace
 
 Rect FrameWindow::GetWindowRect() const {
-    return m_impl->widget ? ToRect(m_impl->widget->frameGeometry()) : Rect{};
+    return m_impl->widget ? FromQRect(m_impl->widget->frameGeometry()) : Rect{};
 }
 
 Rect FrameWindow::GetNormalRect() const {

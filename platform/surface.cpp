@@ -121,6 +121,10 @@ Color FromQColor(const QColor& c) {
                  static_cast<std::uint8_t>(c.blue())};
 }
 
+Rect FromQRect(const QRect& r) {
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
 QFont ToQFont(const FontDesc& desc, QFont font) {
     if (!desc.face.empty())
         font.setFamily(ToQt(desc.face));

@@ -47,5 +47,6 @@ QColor ToQColor(Color color);
 // The described font, with what the description leaves open taken from `base`.
 QFont ToQFont(const FontDesc& desc, QFont base);
 Color FromQColor(const QColor& color);
+Rect FromQRect(const QRect& rect);
 
 }  // namespace platform

@@ -7,15 +7,9 @@
 
 #include "platform/control_host_impl.h"
 #include "platform/frame_window_impl.h"
+#include "platform/surface_impl.h"
 
 namespace platform::test {
-namespace {
-
-Rect ToRect(const QRect& r) {
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-}  // namespace
 
 std::vector<MenuTitle> MenuTitles(const FrameWindow& frame) {
     std::vector<MenuTitle> titles;
@@ -27,7 +21,7 @@ std::vector<MenuTitle> MenuTitles(const FrameWindow& frame) {
         if (action->isSeparator())
             continue;
         titles.push_back(MenuTitle{FromQt(action->text()), action->isEnabled(),
-                                   ToRect(menuBar->actionGeometry(action))});
+                                   FromQRect(menuBar->actionGeometry(action))});
     }
     return titles;
 }
@@ -109,7 +103,7 @@ Size GetClientSize(const FrameWindow& frame) {
 Rect GetWorkArea(const FrameWindow& frame) {
     QMainWindow* widget = frame.impl().widget;
     QScreen* screen = widget ? widget->screen() : QGuiApplication::primaryScreen();
-    return screen ? ToRect(screen->availableGeometry()) : Rect{};
+    return screen ? FromQRect(screen->availableGeometry()) : Rect{};
 }
 
 void Resize(FrameWindow& frame, Size windowSize) {

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "platform/control_host_impl.h"
+#include "platform/surface_impl.h"
 
 namespace platform::test {
 namespace {
@@ -73,8 +74,7 @@ void TurnMouseWheel(ControlHost& host, int id, int notches) {
 namespace {
 
 Rect ScreenRect(const QWidget* w) {
-    const QRect r = w->frameGeometry();
-    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    return FromQRect(w->frameGeometry());
 }
 
 void LookForMessageBox(std::function<void(const SeenMessageBox&)> seen) {
