@@ -40,6 +40,13 @@ constexpr const char* kRightJustifiedProperty = "valdronRightJustified";
 // The actions that carry the window's shortcuts, apart from those of the menu items.
 constexpr const char* kShortcutName = "valdronShortcut";
 
+// The menus are children of the main window and would otherwise live as long as it does.
+void DeleteMenus(std::vector<QPointer<QMenu>>& bar) {
+    for (QPointer<QMenu>& menu : bar)
+        delete menu.data();
+    bar.clear();
+}
+
 class FrameWidget : public QMainWindow {
   public:
     explicit FrameWidget(FrameWindow::Impl& owner) : m_owner(owner) {}
@@ -194,9 +201,7 @@ void FrameWindow::SetProgramIcon() {
     m_impl->widget->setWindowIcon(detail::ProgramIcon());
 }
 void FrameWindow::SetMenu(MenuBar bar) {
-    for (QPointer<QMenu>& menu : m_impl->menus)
-        delete menu.data();
-    m_impl->menus.clear();
+    DeleteMenus(m_impl->menus);
     m_impl->items.clear();
     for (const PopupMenu& popup : bar)
         m_impl->menus.emplace_back(m_impl->BuildPopup(popup));
@@ -205,9 +210,7 @@ void FrameWindow::SetMenu(MenuBar bar) {
 }
 
 void FrameWindow::ReplaceMenu(MenuBar temporary) {
-    for (QPointer<QMenu>& menu : m_impl->temporary)
-        delete menu.data();
-    m_impl->temporary.clear();
+    DeleteMenus(m_impl->temporary);
     // Its items must not take over the IDs of the normal menu's items.
     auto normalItems = m_impl->items;
     for (const PopupMenu& popup : temporary)
@@ -218,9 +221,7 @@ void FrameWindow::ReplaceMenu(MenuBar temporary) {
 
 void FrameWindow::RestoreMenu() {
     m_impl->ShowBar(m_impl->menus);
-    for (QPointer<QMenu>& menu : m_impl->temporary)
-        delete menu.data();
-    m_impl->temporary.clear();
+    DeleteMenus(m_impl->temporary);
 }
 
 void FrameWindow::CheckMenuItem(int id, bool checked) {
@@ -277,6 +278,7 @@ void FrameWindow::EnableClose(bool enable) {
     if (m_impl->widget)
         m_impl->ApplyFlags();
 }
+
 namespace {
 
 // How far a rectangle lies outside an area, in the larger of the two directions; 0 when they meet.
@@ -309,6 +311,7 @@ QPoint OntoScreen(const Rect& r) {
     const int y = std::max(area.top(), std::min(r.top, area.top() + area.height() - r.Height()));
     return QPoint(x, y);
 }
+
 }  // namespace
 
 Rect FrameWindow::GetWindowRect() const {
