@@ -91,6 +91,11 @@ class ShortcutsFirstLineEdit : public QLineEdit {
     }
 };
 
+// A template may leave a control's text out.
+QString TextOf(const ControlTemplate& c) {
+    return ToQt(c.text ? c.text : "");
+}
+
 Qt::Alignment StaticAlignment(unsigned style) {
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (style & kAlignRight)
@@ -101,7 +106,7 @@ Qt::Alignment StaticAlignment(unsigned style) {
 }
 
 QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
-    auto* label = new QLabel(ToQt(c.text ? c.text : ""), parent);
+    auto* label = new QLabel(TextOf(c), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(StaticAlignment(c.style));
     return label;
@@ -118,7 +123,7 @@ QWidget* MakeBlackFrame(const ControlTemplate&, QWidget* parent) {
 }
 
 QWidget* MakeEdit(const ControlTemplate& c, QWidget* parent) {
-    auto* edit = new ShortcutsFirstLineEdit(ToQt(c.text ? c.text : ""), parent);
+    auto* edit = new ShortcutsFirstLineEdit(TextOf(c), parent);
     edit->setReadOnly((c.style & kReadOnly) != 0);
     edit->setFrame((c.style & kBorder) != 0);
     return edit;
@@ -138,8 +143,7 @@ QWidget* MakeCombo(const ControlTemplate&, QWidget* parent) {
 }
 
 QWidget* MakeCheckBox(const ControlTemplate& c, QWidget* parent) {
-    return new ProgramSetButton<QCheckBox>(ToQt(c.text ? c.text : ""), parent,
-                                           (c.style & kAutoCheck) != 0);
+    return new ProgramSetButton<QCheckBox>(TextOf(c), parent, (c.style & kAutoCheck) != 0);
 }
 
 // The window system's dialogs move among the radio buttons of a group with the arrow keys, and
@@ -179,15 +183,14 @@ class GroupRadioButton : public ProgramSetButton<QRadioButton> {
 };
 
 QWidget* MakeRadio(const ControlTemplate& c, QWidget* parent) {
-    auto* radio =
-        new GroupRadioButton(ToQt(c.text ? c.text : ""), parent, (c.style & kAutoCheck) != 0);
+    auto* radio = new GroupRadioButton(TextOf(c), parent, (c.style & kAutoCheck) != 0);
     // The program decides which button of the group is on, including none.
     radio->setAutoExclusive(false);
     return radio;
 }
 
 QWidget* MakePushButton(const ControlTemplate& c, QWidget* parent) {
-    auto* button = new QPushButton(ToQt(c.text ? c.text : ""), parent);
+    auto* button = new QPushButton(TextOf(c), parent);
     // In a dialog Enter presses the push button that has the focus, and the default button
     // only while no push button has it; on the main form Enter is the Calculate shortcut.
     button->setAutoDefault(qobject_cast<QDialog*>(parent) != nullptr);
