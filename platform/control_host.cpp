@@ -136,8 +136,9 @@ QWidget* MakeCombo(const ControlTemplate&, QWidget* parent) {
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     combo->setDuplicatesEnabled(true);
-    // Leaving the field picks the entry that matches its text, as if the user had chosen it; the
-    // window system's combo box leaves its list alone, so only a real pick reports a selection.
+    // When the field is left, the toolkit's combo box picks the entry that matches its text and
+    // reports it as if the user had chosen it. The window system's combo box leaves its list
+    // alone, so only a real pick reports a selection.
     QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
     return combo;
 }
