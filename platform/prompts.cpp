@@ -53,9 +53,10 @@ bool FilterBy(QFileDialog& dialog, const QString& name) {
     return true;
 }
 
-// The window a question belongs to: the dialog that is up, else the main window. The active
-// window would not do: while one box closes and the next opens, none is active, and the box
-// would open in the middle of the screen with no owner to take its icon from.
+// The window a question belongs to: the modal dialog that is up, else the active window, else
+// the visible main window. The active window alone would not do: while one box closes and the
+// next opens, none is active, and the box would open in the middle of the screen with no owner
+// to take its icon from.
 QWidget* OwnerOfQuestion() {
     if (QWidget* modal = QApplication::activeModalWidget())
         return modal;
