@@ -16,6 +16,9 @@ namespace {
 // Horizontal scrolling moves by a few pixels per arrow click, as the display's list boxes do.
 constexpr int kHorizontalStep = 8;
 
+// What KeyTarget answers for a key that does not move the selection; -1 already means "no row".
+constexpr int kNotAMovingKey = -2;
+
 }  // namespace
 
 ListBoxWidget::ListBoxWidget(QWidget* parent, const ListBoxStyle& style)
@@ -174,7 +177,7 @@ int ListBoxWidget::KeyTarget(int key) const {
         case Qt::Key_End:
             return last;
         default:
-            return -2;
+            return kNotAMovingKey;
     }
 }
 
@@ -195,7 +198,7 @@ void ListBoxWidget::keyPressEvent(QKeyEvent* event) {
     if (m_rows.empty())
         return QAbstractScrollArea::keyPressEvent(event);
     int target = KeyTarget(event->key());
-    if (target == -2) {
+    if (target == kNotAMovingKey) {
         QString typed = event->text();
         if (typed.size() != 1 || !typed[0].isPrint() || typed[0].unicode() > 0xFF) {
             return QAbstractScrollArea::keyPressEvent(event);
