@@ -1,6 +1,7 @@
 #include "controls/column_list_box.h"
 
-#include <cstring>
+#include <iterator>
+#include <string>
 
 namespace controls {
 
@@ -9,9 +10,9 @@ using platform::Surface;
 
 namespace {
 
-// Indexed by the column's alignment code.
+// Indexed by the column's alignment code: kColumnLeft, kColumnRight, kColumnCentre.
 constexpr unsigned kAlignFormats[] = {platform::kDtLeft, platform::kDtRight, platform::kDtCenter};
-constexpr int kAlignCodes = sizeof(kAlignFormats) / sizeof(kAlignFormats[0]);
+constexpr int kAlignCodes = static_cast<int>(std::size(kAlignFormats));
 
 // Column edges inside the row: column 0 starts at the indent, each later one 6 pixels after the
 // end of the one before; every later column ends 2 pixels before its boundary E*U + M.

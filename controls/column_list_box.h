@@ -8,11 +8,16 @@
 
 namespace controls {
 
-// A column's width in average character widths and its alignment: 0 left, 1 right, 2 centre.
+// A column's width in average character widths and its alignment code; a code other than
+// these leaves the column blank.
 struct ColumnDef {
     int width;
     int align;
 };
+
+inline constexpr int kColumnLeft = 0;
+inline constexpr int kColumnRight = 1;
+inline constexpr int kColumnCentre = 2;
 
 class CColumnListBox : public COwnerDrawListBox {
   public:

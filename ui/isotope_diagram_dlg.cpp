@@ -39,7 +39,8 @@ constexpr platform::DialogTemplate kDiagramTemplate{
     platform::kDialogCaption,       kControls};
 
 // Mass number and relative intensity, six average characters each.
-constexpr controls::ColumnDef kPeakColumns[] = {{6, 0}, {6, 0}};
+constexpr controls::ColumnDef kPeakColumns[] = {{6, controls::kColumnLeft},
+                                                {6, controls::kColumnLeft}};
 
 constexpr std::int32_t kEndMarker = -1;
 

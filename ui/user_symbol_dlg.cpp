@@ -45,7 +45,8 @@ constexpr platform::DialogTemplate kUserSymbols{"USER-DEFINED SYMBOLS",
                                                 kControls};
 
 // Name and formula.
-constexpr controls::ColumnDef kSymbolColumns[] = {{20, 0}, {100, 0}};
+constexpr controls::ColumnDef kSymbolColumns[] = {{20, controls::kColumnLeft},
+                                                  {100, controls::kColumnLeft}};
 
 std::string Row(std::string_view name, std::string_view formula) {
     std::string row(name);

@@ -18,7 +18,8 @@ namespace ui {
 namespace {
 
 // Element, count and percent; or mass number, intensity and percent.
-constexpr controls::ColumnDef kResultColumns[] = {{5, 0}, {7, 0}, {8, 1}};
+constexpr controls::ColumnDef kResultColumns[] = {
+    {5, controls::kColumnLeft}, {7, controls::kColumnLeft}, {8, controls::kColumnRight}};
 
 std::string HistoryKey(int index) {
     return std::to_string(index);
