@@ -15,15 +15,17 @@ constexpr unsigned kAlignFormats[] = {platform::kDtLeft, platform::kDtRight, pla
 constexpr int kAlignCodes = static_cast<int>(std::size(kAlignFormats));
 
 // Column edges inside the row: column 0 starts at the indent, each later one 6 pixels after the
-// end of the one before; every later column ends 2 pixels before its boundary E*U + M.
+// end of the one before. Each column ends 2 pixels before its boundary, which lies at its
+// m_columnEnds entry times the average character width plus m_columnOffset.
 constexpr int kColumnGap = 6;
 constexpr int kColumnEndMargin = 2;
 
 }  // namespace
 
 void CColumnListBox::SetColumns(unsigned count, const ColumnDef* definitions) {
-    m_columnCount = definitions ? count : 0;
-    m_columns.assign(definitions, definitions + m_columnCount);
+    m_columns.clear();
+    if (definitions)
+        m_columns.assign(definitions, definitions + count);
     m_columnEnds.clear();
     int end = 0;
     for (const ColumnDef& column : m_columns)
@@ -52,7 +54,7 @@ void CColumnListBox::DrawItemText(Surface& surface, const Rect& rect, int row, b
     const int origin = rect.left;
     Rect column{origin + m_textIndent, rect.top, 0, rect.bottom};
     std::size_t pos = 0;
-    for (unsigned i = 0; i < m_columnCount; ++i) {
+    for (std::size_t i = 0; i < m_columns.size(); ++i) {
         if (i > 0)
             column.left = column.right + kColumnGap;
         // Only column 0 carries the indent in its right edge as well.

@@ -30,9 +30,10 @@ class CColumnListBox : public COwnerDrawListBox {
                       bool selected) override;
 
   protected:
-    unsigned m_columnCount = 0;
     std::vector<ColumnDef> m_columns;
+    // Where each column's boundary lies, in average character widths from the row's start.
     std::vector<int> m_columnEnds;
+    // Pixels added to every boundary: the widest character, measured with the rows.
     int m_columnOffset = 0;
 };
 
