@@ -93,25 +93,20 @@ void CMainFrame::OnGetMinMaxInfo() {
     }
 }
 
+// Both options are saved only when the window closes.
 void CMainFrame::OnStayOnTop() {
     platform::FrameWindow& w = *m_window;
-    // Saved only when the window closes.
-    if (w.IsMenuItemChecked(ID_OPTIONS_STAYONTOP)) {
-        w.CheckMenuItem(ID_OPTIONS_STAYONTOP, false);
-        m_bStayOnTop = 0;
-        w.SetTopmost(false);
-    } else {
-        w.CheckMenuItem(ID_OPTIONS_STAYONTOP, true);
-        m_bStayOnTop = 1;
-        w.SetTopmost(true);
-    }
+    const bool on = !w.IsMenuItemChecked(ID_OPTIONS_STAYONTOP);
+    w.CheckMenuItem(ID_OPTIONS_STAYONTOP, on);
+    m_bStayOnTop = on ? 1 : 0;
+    w.SetTopmost(on);
 }
 
 void CMainFrame::OnSavePosition() {
     platform::FrameWindow& w = *m_window;
-    const bool wasOn = w.IsMenuItemChecked(ID_OPTIONS_SAVEPOSITION);
-    w.CheckMenuItem(ID_OPTIONS_SAVEPOSITION, !wasOn);
-    m_bSavePosition = wasOn ? 0 : 1;
+    const bool on = !w.IsMenuItemChecked(ID_OPTIONS_SAVEPOSITION);
+    w.CheckMenuItem(ID_OPTIONS_SAVEPOSITION, on);
+    m_bSavePosition = on ? 1 : 0;
 }
 
 void CMainFrame::OnDestroy() {
