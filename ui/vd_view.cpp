@@ -164,6 +164,8 @@ void CVdView::ClearShownResults() {
     m_form->SetText(IDC_MASS, "");
     m_form->Enable(IDC_DISPLAY, false);
     m_resultList.ResetContent();
+    m_bResultsPresent = false;
+    m_bIsotopePresent = false;
 }
 
 void CVdView::OnFormulaEdited() {
@@ -174,15 +176,11 @@ void CVdView::OnFormulaEdited() {
         m_szFormula.clear();
         m_szResultFormula.clear();
     }
-    m_bResultsPresent = false;
-    m_bIsotopePresent = false;
 }
 
 void CVdView::OnHistorySelected() {
     ClearShownResults();
     m_bCanClear = m_bCanCalculate = true;
-    m_bResultsPresent = false;
-    m_bIsotopePresent = false;
     // Posted, so that it reads the field once it shows the picked entry.
     m_frame.Window().PostCommand(ID_COMMANDS_CALCULATE);
 }

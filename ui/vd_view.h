@@ -83,7 +83,8 @@ class CVdView {
     void LockInterface();
     void UnlockInterface();
     void ApplyHistoryRule(const std::string& formula);
-    // Mass field, Display button and result list as an edit of the formula leaves them.
+    // Mass field, Display button and result list as an edit of the formula leaves them, with no
+    // results left for Copy, User-Defined Symbols and Display to work on.
     void ClearShownResults();
 
     void DoDataExchange();

@@ -12,10 +12,8 @@ namespace ui {
 
 void CVdView::OnClearFormula() {
     m_form->SetText(IDC_FORMULA, "");
-    m_form->SetText(IDC_MASS, "");
-    m_form->Enable(IDC_DISPLAY, false);
-    m_resultList.ResetContent();
-    m_bCanCalculate = m_bCanClear = m_bResultsPresent = m_bIsotopePresent = false;
+    ClearShownResults();
+    m_bCanCalculate = m_bCanClear = false;
     m_szFormula.clear();
     m_szResultFormula.clear();
 }
