@@ -42,8 +42,6 @@ constexpr platform::DialogTemplate kDiagramTemplate{
 constexpr controls::ColumnDef kPeakColumns[] = {{6, controls::kColumnLeft},
                                                 {6, controls::kColumnLeft}};
 
-constexpr std::int32_t kEndMarker = -1;
-
 const platform::SaveAsRequest kPlotfileRequest{
     .title = "Choose Plotfilename",
     .filter = "Plotfiles (*.hgl;*.hpg;*.plt)|*.hgl;*.hpg;*.plt |All Files (*.*)|*.*||",
@@ -112,7 +110,8 @@ bool CIsotopeDiagramDlg::OnInitDialog() {
     m_peakList.SetColumns(std::size(kPeakColumns), kPeakColumns);
 
     m_nEntries = 0;
-    for (std::size_t slot = 0; slot < kDiagramSlots && m_nIntensity[slot] != kEndMarker; ++slot) {
+    for (std::size_t slot = 0; slot < kDiagramSlots && m_nIntensity[slot] != kDiagramEndMarker;
+         ++slot) {
         // Peaks below half a percent of the largest have intensity 0 and no row.
         if (m_nIntensity[slot] > 0 && m_nEntries < static_cast<std::int32_t>(kDiagramSlots)) {
             const std::string row =
