@@ -113,7 +113,7 @@ bool CIsotopeDiagramDlg::OnInitDialog() {
     for (std::size_t slot = 0; slot < kDiagramSlots && m_nIntensity[slot] != kDiagramEndMarker;
          ++slot) {
         // Peaks below half a percent of the largest have intensity 0 and no row.
-        if (m_nIntensity[slot] > 0 && m_nEntries < static_cast<std::int32_t>(kDiagramSlots)) {
+        if (m_nIntensity[slot] > 0) {
             const std::string row =
                 std::to_string(m_nMass[slot]) + "|" + std::to_string(m_nIntensity[slot]) + "|";
             m_peakList.AddString(row.c_str());
