@@ -27,7 +27,8 @@ class CVdView {
     CVdView(CVdApp& app, CMainFrame& frame);
     ~CVdView();
 
-    // The form as the frame's client and the isotope engine's work tables.
+    // The form as the frame's client, and the work tables of the formula reading and of the
+    // isotope engine; false when the tables cannot be allocated.
     bool Create();
     void OnInitialUpdate();
 
@@ -38,7 +39,7 @@ class CVdView {
     // The work tables of the formula reading and of the isotope engine; gone once the window is
     // destroyed.
     engine::FormulaTables* FormulaWorkTables() const { return m_pFormulaTables.get(); }
-    engine::IsotopeTables* WorkTables() const { return m_pIsotopeTables.get(); }
+    engine::IsotopeTables* IsotopeWorkTables() const { return m_pIsotopeTables.get(); }
 
     // Display Isotope Distribution: the last isotope distribution in its diagram dialog.
     void OnDisplayIsotope();

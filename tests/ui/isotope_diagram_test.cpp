@@ -78,7 +78,7 @@ struct Program {
         ASSERT_EQ(reading.outcome, engine::ReadOutcome::Read) << formula;
         const engine::ResultListing listing = engine::ListResults(
             engine::CalcMode::IsotopeDistribution, reading.molarMass, *View().FormulaWorkTables(),
-            *View().WorkTables(), [] { return false; }, [](int32_t, int32_t) {},
+            *View().IsotopeWorkTables(), [] { return false; }, [](int32_t, int32_t) {},
             [](const engine::ResultRow&) {}, [] {});
         ASSERT_EQ(listing.outcome, engine::ListOutcome::Done) << formula;
         View().m_szResultFormula = reading.resultFormula;
@@ -165,7 +165,7 @@ TEST(DisplayIsotope, WithoutAPeakToDrawNoDialogAndNoGridWritten) {
 TEST(DisplayIsotope, ShowsAtMostTheFirstThousandSlotsAndStopsAtTheEndMarker) {
     Program p;
     p.CalculateIsotopes("C6H6");
-    engine::IsotopeTables& tables = *p.View().WorkTables();
+    engine::IsotopeTables& tables = *p.View().IsotopeWorkTables();
     // A row past the end marker must not appear.
     tables.peakMass[6] = 200;
     tables.IsotopeChoice[6] = 50;

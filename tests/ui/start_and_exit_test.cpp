@@ -63,7 +63,7 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
           view.m_bIsotopePresent, view.m_bCalculating, view.m_bStopRequested})
         EXPECT_EQ(flag, 0);
     EXPECT_NE(view.FormulaWorkTables(), nullptr);
-    EXPECT_NE(view.WorkTables(), nullptr);
+    EXPECT_NE(view.IsotopeWorkTables(), nullptr);
     // The result list's three columns, 20 average widths in all, set its scrollable width.
     const platform::TextMetrics& tm = view.m_resultList.Metrics();
     EXPECT_EQ(platform::test::GetHorizontalExtent(view.m_resultList.GetList()),
@@ -76,7 +76,7 @@ TEST(StartAndExit, WithoutAProfileStartsInItsStatedState) {
     EXPECT_TRUE(platform::test::ChooseMenuItem(frame, ID_APP_EXIT));
     EXPECT_TRUE(frame.IsDestroyed());
     EXPECT_EQ(view.FormulaWorkTables(), nullptr);
-    EXPECT_EQ(view.WorkTables(), nullptr);
+    EXPECT_EQ(view.IsotopeWorkTables(), nullptr);
     EXPECT_EQ(program.App().ExitInstance(), 0);
 
     EXPECT_EQ(profile.Find("Options", "StayOnTop"), "0");
