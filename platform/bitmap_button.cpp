@@ -102,7 +102,7 @@ class PicturePainter : public QObject {
 }  // namespace
 
 bool BitmapButton::AutoLoad(int id, ControlHost& parent) {
-    auto* button = parent.host().ControlAs<QPushButton>(id);
+    auto* button = parent.impl().ControlAs<QPushButton>(id);
     if (!button)
         return false;
     const std::string caption = FromQt(button->text());

@@ -422,12 +422,12 @@ QWidget* ControlHost::Impl::FirstTabStop() const {
     return nullptr;
 }
 
-ControlHost::ControlHost(std::unique_ptr<Impl> impl) : m_host(std::move(impl)) {}
+ControlHost::ControlHost(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 ControlHost::~ControlHost() = default;
 
 std::string ControlHost::GetText(int id, std::size_t maxLength) const {
     QString text;
-    QWidget* w = host().Control(id);
+    QWidget* w = impl().Control(id);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         text = combo->currentText();
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -444,7 +444,7 @@ std::string ControlHost::GetText(int id, std::size_t maxLength) const {
 }
 
 void ControlHost::SetText(int id, std::string_view text) {
-    QWidget* w = host().Control(id);
+    QWidget* w = impl().Control(id);
     const QString value = ToQt(text);
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         combo->setEditText(value);
@@ -458,34 +458,34 @@ void ControlHost::SetText(int id, std::string_view text) {
 }
 
 void ControlHost::Enable(int id, bool enable) {
-    if (QWidget* w = host().Control(id))
+    if (QWidget* w = impl().Control(id))
         w->setEnabled(enable);
 }
 
 bool ControlHost::IsEnabled(int id) const {
-    QWidget* w = host().Control(id);
+    QWidget* w = impl().Control(id);
     return w && w->isEnabled();
 }
 
 void ControlHost::SetFocus(int id) {
-    if (QWidget* w = host().Control(id))
+    if (QWidget* w = impl().Control(id))
         w->setFocus(Qt::OtherFocusReason);
 }
 
 void ControlHost::SetCheck(int id, bool checked) {
-    if (auto* button = host().ControlAs<QAbstractButton>(id)) {
+    if (auto* button = impl().ControlAs<QAbstractButton>(id)) {
         button->setCheckable(true);
         button->setChecked(checked);
     }
 }
 
 bool ControlHost::GetCheck(int id) const {
-    auto* button = host().ControlAs<QAbstractButton>(id);
+    auto* button = impl().ControlAs<QAbstractButton>(id);
     return button && button->isChecked();
 }
 
 void ControlHost::CheckRadioButton(int first, int last, int id) {
-    for (auto& [controlId, widget] : host().controls) {
+    for (auto& [controlId, widget] : impl().controls) {
         auto* radio = qobject_cast<QRadioButton*>(widget.data());
         if (radio && controlId >= first && controlId <= last)
             radio->setChecked(controlId == id);
@@ -493,7 +493,7 @@ void ControlHost::CheckRadioButton(int first, int last, int id) {
 }
 
 int ControlHost::GetCheckedRadioButton(int first, int last) const {
-    for (auto& [controlId, widget] : host().controls) {
+    for (auto& [controlId, widget] : impl().controls) {
         auto* radio = qobject_cast<QRadioButton*>(widget.data());
         if (radio && controlId >= first && controlId <= last && radio->isChecked())
             return controlId;
@@ -502,7 +502,7 @@ int ControlHost::GetCheckedRadioButton(int first, int last) const {
 }
 
 void ControlHost::LimitText(int id, int characters) {
-    QWidget* w = host().Control(id);
+    QWidget* w = impl().Control(id);
     auto* edit = qobject_cast<QLineEdit*>(w);
     if (auto* combo = qobject_cast<QComboBox*>(w))
         edit = combo->lineEdit();
@@ -512,7 +512,7 @@ void ControlHost::LimitText(int id, int characters) {
 
 std::vector<std::string> ControlHost::GetComboList(int id) const {
     std::vector<std::string> entries;
-    if (auto* combo = host().ControlAs<QComboBox>(id)) {
+    if (auto* combo = impl().ControlAs<QComboBox>(id)) {
         for (int i = 0; i < combo->count(); ++i)
             entries.push_back(FromQt(combo->itemText(i)));
     }
@@ -520,7 +520,7 @@ std::vector<std::string> ControlHost::GetComboList(int id) const {
 }
 
 void ControlHost::SetComboList(int id, std::span<const std::string> entries) {
-    auto* combo = host().ControlAs<QComboBox>(id);
+    auto* combo = impl().ControlAs<QComboBox>(id);
     if (!combo)
         return;
     // The window system's combo box keeps its field apart from its list; the toolkit's copies the
@@ -536,7 +536,7 @@ void ControlHost::SetComboList(int id, std::span<const std::string> entries) {
 }
 
 void ControlHost::SelectComboEntry(int id, int index) {
-    auto* combo = host().ControlAs<QComboBox>(id);
+    auto* combo = impl().ControlAs<QComboBox>(id);
     if (!combo)
         return;
     const bool inList = index >= 0 && index < combo->count();
@@ -546,24 +546,24 @@ void ControlHost::SelectComboEntry(int id, int index) {
 }
 
 ListBox ControlHost::GetListBox(int id) const {
-    return detail::ListBoxFromWidget(host().Control(id));
+    return detail::ListBoxFromWidget(impl().Control(id));
 }
 
 void ControlHost::SetNotifyHandler(int id, Notification what, std::function<void()> handler) {
-    host().handlers[{id, what}] = std::move(handler);
+    impl().handlers[{id, what}] = std::move(handler);
 }
 
 Rect ControlHost::ControlRect(int id) const {
-    QWidget* w = host().Control(id);
+    QWidget* w = impl().Control(id);
     if (!w)
         return {};
     return FromQRect(w->geometry());
 }
 
 Size ControlHost::ClientSize() const {
-    if (!host().root)
+    if (!impl().root)
         return {};
-    return Size{host().root->width(), host().root->height()};
+    return Size{impl().root->width(), impl().root->height()};
 }
 
 }  // namespace platform

@@ -70,13 +70,13 @@ class ControlHost {
     Size ClientSize() const;
 
     // The widgets behind the controls, for the rest of this layer.
-    Impl& host() const { return *m_host; }
+    Impl& impl() const { return *m_impl; }
 
   protected:
     explicit ControlHost(std::unique_ptr<Impl> impl);
 
   private:
-    std::unique_ptr<Impl> m_host;
+    std::unique_ptr<Impl> m_impl;
 };
 
 }  // namespace platform

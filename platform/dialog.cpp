@@ -115,22 +115,22 @@ std::unique_ptr<ControlHost::Impl> BuildDialog(const DialogTemplate& dialog, QWi
 
 Dialog::Dialog(const DialogTemplate& dialog, FrameWindow* owner)
     : ControlHost(BuildDialog(dialog, owner ? detail::FrameWidgetOf(*owner) : nullptr,
-                              [this] { host().Notify(kIdCancel, Notification::Clicked); })),
+                              [this] { impl().Notify(kIdCancel, Notification::Clicked); })),
       m_modal(std::make_unique<Modal>()) {
     m_modal->app = owner ? &owner->App() : nullptr;
     InstallEndButtons();
 }
 
 Dialog::Dialog(const DialogTemplate& dialog, Dialog& owner)
-    : ControlHost(BuildDialog(dialog, owner.host().root.data(),
-                              [this] { host().Notify(kIdCancel, Notification::Clicked); })),
+    : ControlHost(BuildDialog(dialog, owner.impl().root.data(),
+                              [this] { impl().Notify(kIdCancel, Notification::Clicked); })),
       m_modal(std::make_unique<Modal>()) {
     m_modal->app = owner.App();
     InstallEndButtons();
 }
 
 void Dialog::InstallEndButtons() {
-    m_modal->widget = static_cast<DialogWidget*>(host().root.data());
+    m_modal->widget = static_cast<DialogWidget*>(impl().root.data());
     for (int id : {kIdOk, kIdCancel}) {
         SetNotifyHandler(id, Notification::Clicked, [this, id] { EndDialog(id); });
     }
@@ -147,7 +147,7 @@ int Dialog::DoModal() {
         return m_modal->code;
     // As the window system does when the initialisation has not placed the focus itself.
     if (!m_modal->widget->focusWidget()) {
-        if (QWidget* first = host().FirstTabStop())
+        if (QWidget* first = impl().FirstTabStop())
             first->setFocus(Qt::TabFocusReason);
     }
     QTimer::singleShot(0, m_modal->widget, [this] {

@@ -39,7 +39,7 @@ void FormView::RunDestroyHandler() {
 }
 
 void FormView::FocusFirstTabStop() {
-    if (QWidget* first = host().FirstTabStop())
+    if (QWidget* first = impl().FirstTabStop())
         first->setFocus(Qt::TabFocusReason);
 }
 

@@ -30,7 +30,7 @@ QWidget* FocusTarget(const ControlHost::Impl& host) {
 
 void PressKey(const ControlHost& host, std::string_view keys) {
     const QKeySequence sequence = QKeySequence::fromString(ToQt(keys));
-    QWidget* target = FocusTarget(host.host());
+    QWidget* target = FocusTarget(host.impl());
     if (!target || sequence.isEmpty())
         return;
     const QKeyCombination key = sequence[0];
@@ -39,7 +39,7 @@ void PressKey(const ControlHost& host, std::string_view keys) {
 
 void TypeText(ControlHost& host, int id, std::string_view text) {
     host.SetFocus(id);
-    QWidget* target = host.host().Control(id);
+    QWidget* target = host.impl().Control(id);
     if (!target)
         return;
     for (char c : text) {
@@ -54,12 +54,12 @@ void TypeText(ControlHost& host, int id, std::string_view text) {
 }
 
 void ClickControl(ControlHost& host, int id) {
-    if (auto* button = host.host().ControlAs<QAbstractButton>(id))
+    if (auto* button = host.impl().ControlAs<QAbstractButton>(id))
         button->click();
 }
 
 void TurnMouseWheel(ControlHost& host, int id, int notches) {
-    QWidget* target = host.host().Control(id);
+    QWidget* target = host.impl().Control(id);
     if (!target)
         return;
     const QPointF inside(target->width() / 2.0, target->height() / 2.0);

@@ -28,10 +28,10 @@ Color PixelOf(const QImage& image, int x, int y) {
 
 std::vector<std::string> StaticTexts(const ControlHost& host) {
     std::vector<std::string> texts;
-    if (!host.host().root)
+    if (!host.impl().root)
         return texts;
     // Direct children only, in the order they were created, which is the template's.
-    for (QObject* child : host.host().root->children()) {
+    for (QObject* child : host.impl().root->children()) {
         if (auto* label = qobject_cast<QLabel*>(child))
             texts.push_back(FromQt(label->text()));
     }
@@ -39,7 +39,7 @@ std::vector<std::string> StaticTexts(const ControlHost& host) {
 }
 
 int GetFocus(const ControlHost& host) {
-    const ControlHost::Impl& impl = host.host();
+    const ControlHost::Impl& impl = host.impl();
     if (!impl.root)
         return kNoControlId;
     for (QWidget* w = impl.root->window()->focusWidget(); w; w = w->parentWidget()) {
@@ -53,29 +53,29 @@ int GetFocus(const ControlHost& host) {
 }
 
 Rect MapDialogRect(const ControlHost& host, const Rect& du) {
-    const DialogUnits& u = host.host().units;
+    const DialogUnits& u = host.impl().units;
     return Rect{u.X(du.left), u.Y(du.top), u.X(du.right), u.Y(du.bottom)};
 }
 
 std::string Caption(const Dialog& dialog) {
-    QWidget* widget = dialog.host().root;
+    QWidget* widget = dialog.impl().root;
     return widget ? FromQt(widget->windowTitle()) : "";
 }
 
 bool IsShown(const Dialog& dialog) {
-    QWidget* widget = dialog.host().root;
+    QWidget* widget = dialog.impl().root;
     return widget && widget->isVisible();
 }
 
 Color PixelAt(const Dialog& dialog, Point client) {
-    QWidget* widget = dialog.host().root;
+    QWidget* widget = dialog.impl().root;
     if (!widget)
         return kBlack;
     return PixelOf(widget->grab().toImage(), client.x, client.y);
 }
 
 ControlPixels PixelsOf(const ControlHost& host, int id) {
-    QWidget* w = host.host().Control(id);
+    QWidget* w = host.impl().Control(id);
     if (!w)
         return {};
     const QImage image = w->grab().toImage();
