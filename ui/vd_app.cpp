@@ -27,7 +27,7 @@ CVdApp::~CVdApp() {
 
 bool CVdApp::InitInstance() {
     m_platform.SetName(kAppName);
-    // The three-dimensional look of the original platform is the desktop's native look here.
+    // Controls take the desktop's own look, so no style needs registering before the window.
     LoadStdProfileSettings();
     if (!OnFileNew()) {
         m_platform.MessageBox("Failed to create empty document.");
