@@ -46,8 +46,8 @@ struct SumEntry {
     uint32_t multisets[MaxIsotopesPerElement];  // C(s + j, j) modulo 2^32, j = 0 ... m - 2
 };
 
-// The lowest and highest offset of the entry's isotopes from ... m; from 2, those of one
-// substituted nucleus.
+// The lowest and highest offset among the entry's isotopes `from` to m; from 2, the range of
+// one substituted nucleus.
 inline void OffsetRange(const SumEntry& entry, int32_t from, int32_t& lo, int32_t& hi) {
     lo = entry.offset[from];
     hi = entry.offset[from];
