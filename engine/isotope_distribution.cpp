@@ -199,22 +199,23 @@ void Rescale(SumRun& run) {
     run.peaks.scale += e;
 }
 
-// Level k by its sums, as RunLevel does it by enumeration: 1, 0 or -1.
-int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
+// Level k by its sums, as RunLevel does it by enumeration: whether it had a significant
+// combination.
+bool SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
     if (k > run.tables.work.totalNuclei || eligibleNuclei < k) {
-        return -1;
+        return false;
     }
     while (run.sums.levels <= k) {
         if (!AddSumLevel(run.sums)) {
             run.overflowed = true;
-            return 0;
+            return false;
         }
     }
     if (!AppendPeaks(run, k)) {
         run.overflowed = true;
-        return 0;
+        return false;
     }
-    int significant = 1;
+    bool significant = true;
     run.peaks.walked = 0;
     if (k >= 2) {
         const PeakState state{run.tables.peakProbability, run.tables.peakCount,
@@ -222,7 +223,7 @@ int SumLevel(SumRun& run, int32_t k, int32_t eligibleNuclei) {
         significant = DecideLevel(run.sums, run.peaks, state, k, run.pump);
         if (run.sums.outOfRoom) {
             run.overflowed = true;
-            return 0;
+            return false;
         }
     }
     AddLevel(run, k);
@@ -335,13 +336,13 @@ IsotopeRun RunLevels(const FormulaTables& formula, IsotopeTables& tables, const 
     int32_t k = 1;
     while (!stopRequested() && k < nuclei) {
         ++k;
-        const int level = runner.level(k);
+        const bool significant = runner.level(k);
         if (runner.overflowed()) {
             return tooManyPeaks;
         }
         progress(k, nuclei);
         TakeStep(pump);
-        if (level != 1) {
+        if (!significant) {
             break;
         }
     }

@@ -134,10 +134,10 @@ bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook
 // a step and a look at STOP before the start and between the levels, levels 0 and 1, then
 // levels 2, 3, ... while the one before had a significant combination, the finishing step.
 struct LevelRunner {
-    FunctionRef<void()> start;          // reads the TokenTable and empties the PeakTable
-    FunctionRef<int(int32_t k)> level;  // 1 significant, 0 none, -1 impossible (ignored for 0, 1)
-    FunctionRef<bool()> overflowed;     // a further mass number had no slot
-    FunctionRef<void()> levelsDone;     // after the last level, before the finishing step
+    FunctionRef<void()> start;           // reads the TokenTable and empties the PeakTable
+    FunctionRef<bool(int32_t k)> level;  // had a significant combination (ignored for 0, 1)
+    FunctionRef<bool()> overflowed;      // a further mass number had no slot
+    FunctionRef<void()> levelsDone;      // after the last level, before the finishing step
 };
 
 IsotopeRun RunLevels(const FormulaTables& formula, IsotopeTables& tables, const LevelRunner& runner,

@@ -426,10 +426,10 @@ bool RunPlacement(IsotopeTables& tables, double logFixed, int32_t massFixed, Pum
 }
 
 // Level k >= 2: its placements in decreasing lexicographic order, each with its odometer.
-int RunLevelByPlacements(IsotopeTables& tables, int32_t k, PumpHook pump) {
+bool RunLevelByPlacements(IsotopeTables& tables, int32_t k, PumpHook pump) {
     IsotopeWork& work = tables.work;
     if (k > work.totalNuclei || work.eligibleNuclei < k) {
-        return -1;
+        return false;
     }
     for (int32_t e = 0; e < work.entryCount; ++e) {
         IsotopeEntry& entry = work.entries[e];
@@ -441,7 +441,7 @@ int RunLevelByPlacements(IsotopeTables& tables, int32_t k, PumpHook pump) {
         }
     }
     PlaceGreedily(work, 0, k);
-    int result = 0;
+    bool significant = false;
     int32_t changed = 0;
     do {
         StartPlacement(tables, changed);
@@ -449,14 +449,14 @@ int RunLevelByPlacements(IsotopeTables& tables, int32_t k, PumpHook pump) {
         int32_t massFixed = 0;
         ListWheels(work, logFixed, massFixed);
         if (RunPlacement(tables, logFixed, massFixed, pump)) {
-            result = 1;
+            significant = true;
         }
         if (work.peaksOverflowed) {
-            return 0;
+            return false;
         }
         changed = NextPlacement(work);
     } while (changed >= 0);
-    return result;
+    return significant;
 }
 
 }  // namespace
@@ -471,14 +471,14 @@ void Start(const FormulaTables& formula, IsotopeTables& tables) {
     StartPeakIndex(tables.work);
 }
 
-int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
+bool RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump) {
     switch (k) {
         case 0:
             RunLevel0(tables, pump);
-            return 1;
+            return true;
         case 1:
             RunLevel1(tables, pump);
-            return 1;
+            return true;
         default:
             return RunLevelByPlacements(tables, k, pump);
     }

@@ -23,9 +23,9 @@ IsotopeRun ComputeIsotopeDistributionByEnumeration(const FormulaTables& formula,
 namespace enumeration {
 // Reads formula's TokenTable and empties the PeakTable.
 void Start(const FormulaTables& formula, IsotopeTables& tables);
-// 1: the level had a significant combination, 0: it had none, -1: it cannot exist. Levels 0
-// and 1 are always computed whole and answer 1.
-int RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump);
+// Whether the level had a significant combination; a level that cannot exist has none. Levels
+// 0 and 1 are always computed whole and answer true.
+bool RunLevel(IsotopeTables& tables, int32_t k, PumpHook pump);
 }  // namespace enumeration
 
 }  // namespace engine

@@ -120,14 +120,14 @@ double StoredFactor(const LevelSumWork& sums, const SumPeaks& peaks, const SumSl
                       slice.exponent + sums.fixedMantissaExponent - peaks.scale);
 }
 
-int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k,
-                PumpHook pump) {
+bool DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k,
+                 PumpHook pump) {
     peaks.walked = 0;
     const double threshold = state.thresholdPercent / 100.0;
     const SumSlice level = LevelSum(sums, k);
     const double best = StoredFromLog(peaks, LevelBestLog(sums, k));
     if (best <= threshold * state.maximum * (1.0 - StopMargin)) {
-        return 0;
+        return false;
     }
     const double factor = StoredFactor(sums, peaks, level);
     double after = state.maximum;
@@ -138,11 +138,11 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
         }
     }
     if (best > threshold * after * (1.0 + StopMargin)) {
-        return 1;
+        return true;
     }
     ++peaks.bandLevels;
     if (!BuildTableSuffixes(sums, k + 1)) {
-        return 1;  // no room to decide: never claim a stop
+        return true;  // no room to decide: never claim a stop
     }
     std::memcpy(peaks.running, state.probability,
                 sizeof(double) * static_cast<size_t>(state.count));
@@ -150,7 +150,7 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
     const int32_t mark = sums.used;
     SumSlice unit;
     if (ScratchAlloc(sums, 1, unit.start) == nullptr) {
-        return 1;
+        return true;
     }
     sums.coefficient[unit.start] = 1.0;
     unit.lo = 0;
@@ -159,7 +159,7 @@ int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int
     std::fill(peaks.placement, peaks.placement + sums.entryCount, 0);
     const Verdict verdict = Descend(band, 0, k, unit, 0.0);
     sums.used = mark;
-    return verdict == Verdict::Significant ? 1 : 0;
+    return verdict == Verdict::Significant;
 }
 
 }  // namespace engine

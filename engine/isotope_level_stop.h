@@ -75,9 +75,9 @@ void AddToRunning(const LevelSumWork& sums, const SumPeaks& peaks, RunningPeaks&
 // single-isotope entries' share included.
 double StoredFactor(const LevelSumWork& sums, const SumPeaks& peaks, const SumSlice& slice);
 
-// 1 when some combination of level k >= 2 is significant, 0 when none is. Every mass of the
-// level must have its peak; the level's sums are not added yet.
-int DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k,
-                PumpHook pump);
+// Whether some combination of level k >= 2 is significant. Every mass of the level must have
+// its peak; the level's sums are not added yet.
+bool DecideLevel(LevelSumWork& sums, SumPeaks& peaks, const PeakState& state, int32_t k,
+                 PumpHook pump);
 
 }  // namespace engine
