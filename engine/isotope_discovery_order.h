@@ -21,7 +21,7 @@ struct OrderEntry {
 
 inline constexpr int32_t MaxOrderEntries = TokenTableSize;
 // Offsets of all levels together, level 0's included: one per peak slot, as in the peak table.
-inline constexpr int32_t MaxDiscoveredOffsets = MaxPeaks - 1;
+inline constexpr int32_t MaxDiscoveredOffsets = MaxDistinctPeaks;
 // A computation that stays within MaxDiscoveredOffsets finds a new extreme offset at every level
 // up to half its nuclei, so it never runs more levels than this.
 inline constexpr int32_t MaxOrderLevels = 2 * MaxDiscoveredOffsets;

@@ -149,7 +149,7 @@ bool AppendPeaks(SumRun& run, int32_t k) {
     } else if (k > 0) {
         count = NewOffsetsOfLevel(t.order, k, offsets, MaxPeaks);
     }
-    if (count < 0 || t.peakCount + count > MaxPeaks - 1) {
+    if (count < 0 || t.peakCount + count > MaxDistinctPeaks) {
         return false;  // more masses than the PeakTable holds, or than the order's tables
     }
     for (int32_t i = 0; i < count; ++i) {

@@ -154,7 +154,7 @@ bool Merge(IsotopeTables& tables, int32_t mass, double p) {
     if (peak >= 0) {
         tables.peakProbability[peak] += p;
     } else {
-        if (tables.peakCount >= MaxPeaks - 1) {
+        if (tables.peakCount >= MaxDistinctPeaks) {
             work.peaksOverflowed = true;
             return false;
         }

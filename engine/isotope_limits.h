@@ -6,7 +6,9 @@
 namespace engine {
 
 inline constexpr int32_t MaxNuclei = 15000;
-inline constexpr int32_t MaxPeaks = 1000;  // one slot stays free for the end marker
+inline constexpr int32_t MaxPeaks = 1000;
+// The peaks a distribution may have: the slot after the last holds the end marker.
+inline constexpr int32_t MaxDistinctPeaks = MaxPeaks - 1;
 
 inline constexpr int32_t MaxIsotopesPerElement = 10;  // tin
 
