@@ -189,6 +189,8 @@ void Rescale(SumRun& run) {
     }
     int32_t e = 0;
     std::frexp(t.runningMaximum, &e);
+    // A pass over the peaks is work, so it is done only once the largest has drifted 2^200 from
+    // 1, which still leaves 2^800 on either side before the double range (2^±1022) ends.
     if (e > -200 && e < 200) {
         return;
     }
