@@ -24,8 +24,6 @@ enum : std::uint16_t {
 };
 
 constexpr std::uint32_t PlaceableKey = 0x9AC6CDD7;
-constexpr std::int16_t FrameRight = 1400;
-constexpr std::int16_t FrameBottom = 440;
 constexpr std::uint16_t UnitsPerInch = 21;
 constexpr std::uint16_t MetafileHeaderWords = 9;
 constexpr std::uint16_t MetafileVersion = 0x0300;
@@ -37,7 +35,6 @@ constexpr std::uint16_t PenStyleDash = 2;
 constexpr std::uint16_t PenStyleInsideFrame = 6;
 // The word that follows the pen's colour in the records of the original files.
 constexpr std::uint16_t PenTrailingWord = 0x0022;
-constexpr std::uint16_t FontHeight = 0xFFF0;  // -16: character height, not cell height
 constexpr std::uint16_t FontWeightNormal = 400;
 constexpr std::string_view FontFace{"Arial\0", 6};
 
@@ -75,22 +72,14 @@ class Bytes {
     std::vector<std::uint8_t> m_data;
 };
 
-// The metafile's window shows diagram x from -200 and y from 120 downwards at half scale.
-std::int32_t MetaX(std::int32_t x) {
-    return x + 200;
-}
-std::int32_t MetaY(std::int32_t y) {
-    return 2 * (120 - y);
-}
-
 std::vector<std::uint8_t> PlaceableHeader() {
     const std::array<std::uint16_t, 10> words = {static_cast<std::uint16_t>(PlaceableKey & 0xFFFF),
                                                  static_cast<std::uint16_t>(PlaceableKey >> 16),
                                                  0,
                                                  0,
                                                  0,
-                                                 FrameRight,
-                                                 FrameBottom,
+                                                 MetafileFrameWidth,
+                                                 MetafileFrameHeight,
                                                  UnitsPerInch,
                                                  0,
                                                  0};
@@ -122,7 +111,7 @@ std::vector<std::uint8_t> Pen(std::uint16_t style, std::uint16_t width) {
 
 std::vector<std::uint8_t> Font() {
     return Bytes()
-        .Word(FontHeight)
+        .Word(-MetafileCharacterHeight)  // negative: the character's height, not the cell's
         .Word(0)
         .Word(0)
         .Word(0)
@@ -134,7 +123,7 @@ std::vector<std::uint8_t> Font() {
 }
 
 std::vector<std::uint8_t> Point(std::int32_t x, std::int32_t y) {
-    return Bytes().Word(MetaY(y)).Word(MetaX(x)).Data();
+    return Bytes().Word(MetafileFrameY(y)).Word(MetafileFrameX(x)).Data();
 }
 
 std::vector<std::uint8_t> Trailer() {
@@ -165,8 +154,8 @@ bool MetafileWriter::Begin() {
     const auto header = MetafileHeader();
     m_bytes.insert(m_bytes.end(), header.begin(), header.end());
     Record(META_SETWINDOWORG, Bytes().Word(0).Word(0).Data());
-    Record(META_SETWINDOWEXT, Bytes().Word(FrameBottom).Word(FrameRight).Data());
-    Record(META_CREATEPENINDIRECT, Pen(PenStyleInsideFrame, 4));
+    Record(META_SETWINDOWEXT, Bytes().Word(MetafileFrameHeight).Word(MetafileFrameWidth).Data());
+    Record(META_CREATEPENINDIRECT, Pen(PenStyleInsideFrame, MetafilePenWidth));
     SelectObject();
     Record(META_CREATEFONTINDIRECT, Font());
     SelectObject();
@@ -189,7 +178,7 @@ void MetafileWriter::SetTextAlign(TextAlign align) {
 void MetafileWriter::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
     Bytes parameters;
     parameters.Word(static_cast<std::int32_t>(text.size())).Text(text);
-    parameters.Zeros(text.size() % 2).Word(MetaY(y)).Word(MetaX(x));
+    parameters.Zeros(text.size() % 2).Word(MetafileFrameY(y)).Word(MetafileFrameX(x));
     Record(META_TEXTOUT, parameters.Data());
 }
 

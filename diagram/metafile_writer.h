@@ -13,6 +13,21 @@
 
 namespace diagram {
 
+// The metafile's frame, which the SVG file shares: 1400 by 440 units, showing diagram x from
+// -200 to 1200 at one unit each and y from 120 down to -100 at two, drawn with a pen 4 units
+// wide and characters 16 units high.
+inline constexpr std::int32_t MetafileFrameWidth = 1400;
+inline constexpr std::int32_t MetafileFrameHeight = 440;
+inline constexpr std::int32_t MetafilePenWidth = 4;
+inline constexpr std::int32_t MetafileCharacterHeight = 16;
+
+constexpr std::int32_t MetafileFrameX(std::int32_t x) {
+    return x + 200;
+}
+constexpr std::int32_t MetafileFrameY(std::int32_t y) {
+    return 2 * (120 - y);
+}
+
 class MetafileTarget {
   public:
     virtual ~MetafileTarget() = default;

@@ -5,21 +5,8 @@
 namespace diagram {
 namespace {
 
-// The metafile's frame and font: 1400 by 440 units, characters 16 units high.
-constexpr std::int32_t FrameWidth = 1400;
-constexpr std::int32_t FrameHeight = 440;
-constexpr std::int32_t FontHeight = 16;
 // A text aligned at its top has its baseline this far below; Arial's ascent is 0.905 em.
 constexpr std::int32_t TopToBaseline = 14;
-constexpr std::int32_t PenWidth = 4;  // the metafile's pen, drawn inside the frame
-
-// The metafile's mapping of diagram units: x from -200, y from 120 downwards at half scale.
-std::int32_t FrameX(std::int32_t x) {
-    return x + 200;
-}
-std::int32_t FrameY(std::int32_t y) {
-    return 2 * (120 - y);
-}
 
 // The formula is 8-bit text in the program's Latin-1; SVG wants UTF-8 with markup escaped.
 void AppendEscaped(std::string& out, std::string_view text) {
@@ -60,16 +47,16 @@ bool SvgWriter::Begin() {
         m_file.reset();
         return false;
     }
-    const std::string width = std::to_string(FrameWidth);
-    const std::string height = std::to_string(FrameHeight);
+    const std::string width = std::to_string(MetafileFrameWidth);
+    const std::string height = std::to_string(MetafileFrameHeight);
     m_text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     m_text += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" +
               height + "\" viewBox=\"0 0 " + width + " " + height + "\">\n";
     m_text += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-    m_text += "<g stroke=\"black\" stroke-width=\"" + std::to_string(PenWidth) +
+    m_text += "<g stroke=\"black\" stroke-width=\"" + std::to_string(MetafilePenWidth) +
               "\" stroke-linecap=\"square\" font-family=\"Arial, Helvetica, sans-serif\" "
               "font-size=\"" +
-              std::to_string(FontHeight) + "\">\n";
+              std::to_string(MetafileCharacterHeight) + "\">\n";
     return true;
 }
 
@@ -79,9 +66,9 @@ void SvgWriter::MoveTo(std::int32_t x, std::int32_t y) {
 }
 
 void SvgWriter::LineTo(std::int32_t x, std::int32_t y) {
-    m_text += "<line x1=\"" + std::to_string(FrameX(m_x)) + "\" y1=\"" +
-              std::to_string(FrameY(m_y)) + "\" x2=\"" + std::to_string(FrameX(x)) + "\" y2=\"" +
-              std::to_string(FrameY(y)) + "\"";
+    m_text += "<line x1=\"" + std::to_string(MetafileFrameX(m_x)) + "\" y1=\"" +
+              std::to_string(MetafileFrameY(m_y)) + "\" x2=\"" + std::to_string(MetafileFrameX(x)) +
+              "\" y2=\"" + std::to_string(MetafileFrameY(y)) + "\"";
     if (m_gridPen) {
         m_text += " stroke-width=\"1\" stroke-dasharray=\"6 3\" stroke-linecap=\"butt\"";
     }
@@ -95,7 +82,7 @@ void SvgWriter::SetTextAlign(TextAlign align) {
 }
 
 void SvgWriter::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
-    std::int32_t baseline = FrameY(y);
+    std::int32_t baseline = MetafileFrameY(y);
     const char* anchor = "start";
     switch (m_align) {
         case TextAlign::LeftTop:
@@ -108,8 +95,9 @@ void SvgWriter::TextOut(std::int32_t x, std::int32_t y, std::string_view text) {
         case TextAlign::LeftBaseline:
             break;
     }
-    m_text += "<text x=\"" + std::to_string(FrameX(x)) + "\" y=\"" + std::to_string(baseline) +
-              "\" text-anchor=\"" + anchor + "\" stroke=\"none\" fill=\"black\">";
+    m_text += "<text x=\"" + std::to_string(MetafileFrameX(x)) + "\" y=\"" +
+              std::to_string(baseline) + "\" text-anchor=\"" + anchor +
+              "\" stroke=\"none\" fill=\"black\">";
     AppendEscaped(m_text, text);
     m_text += "</text>\n";
 }
