@@ -145,8 +145,7 @@ bool MetafileWriter::Begin() {
     m_nWmfObjects = 0;
     m_file.emplace(m_path);
     m_failure = m_file->Refusal();
-    m_begun = !m_failure;
-    if (!m_begun) {
+    if (m_failure) {
         m_file.reset();
         return false;
     }
@@ -188,10 +187,9 @@ void MetafileWriter::SelectGridPen() {
 }
 
 bool MetafileWriter::End() {
-    if (!m_begun) {
+    if (!m_file) {
         return false;
     }
-    m_begun = false;
     Record(META_EOF, {});
     const auto trailer = Trailer();
     m_bytes.insert(m_bytes.end(), trailer.begin(), trailer.end());

@@ -68,7 +68,6 @@ class MetafileWriter final : public MetafileTarget {
     std::vector<std::uint8_t> m_bytes;
     std::optional<files::Replacement> m_file;
     std::optional<files::Failure> m_failure;
-    bool m_begun = false;
     // Sizes count 16-bit words, as the format does.
     std::int32_t m_nWmfSize = 0;
     std::int32_t m_nWmfMaxRecord = 0;
