@@ -119,9 +119,7 @@ std::string CheckCombination(Options& options, bool inputIsTerminal) {
         options.sources.push_back({SourceKind::StandardInput, {}});
     }
     const diagram::DiagramFiles& files = options.files;
-    const std::string_view paths[] = {files.plotPath, files.metafilePath, files.svgPath};
-    const bool diagram = !(paths[0].empty() && paths[1].empty() && paths[2].empty());
-    if (!diagram) {
+    if (!diagram::AnyDiagramFile(files)) {
         return {};
     }
     if (!options.isotopes) {
@@ -131,6 +129,7 @@ std::string CheckCombination(Options& options, bool inputIsTerminal) {
         return "--plot, --metafile and --svg draw one formula, given as an argument";
     }
     // The second file would silently replace the first.
+    const std::string_view paths[] = {files.plotPath, files.metafilePath, files.svgPath};
     for (int a = 0; a < 3; ++a) {
         for (int b = a + 1; b < 3; ++b) {
             if (!paths[a].empty() && !paths[b].empty() && SameFile(paths[a], paths[b])) {

@@ -148,10 +148,6 @@ class Output {
 
 // ---- the calculation ----
 
-bool AnyDiagramFile(const diagram::DiagramFiles& files) {
-    return !files.plotPath.empty() || !files.metafilePath.empty() || !files.svgPath.empty();
-}
-
 // The result list keeps its rows in this order whatever order they were added in. An insertion
 // sort is stable and needs no buffer for the few rows of a formula.
 void SortAsTheListShows(std::vector<engine::ResultRow>& rows) {
@@ -319,7 +315,7 @@ class Calculator {
         cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
         m_output.FlushIfFull();
         m_lastListed = true;
-        if (AnyDiagramFile(m_options.files)) {
+        if (diagram::AnyDiagramFile(m_options.files)) {
             m_lastResultFormula = reading.resultFormula;
         }
     }
@@ -451,7 +447,7 @@ int Run(const cli::Options& options) {
         }
     }
     int status = calculator.Refused() || readFailed ? ExitRefused : 0;
-    if (AnyDiagramFile(options.files) && calculator.LastListed() && !output.Failed()) {
+    if (diagram::AnyDiagramFile(options.files) && calculator.LastListed() && !output.Failed()) {
         status = std::max(status, calculator.WriteDiagram(calculator.LastResultFormula()));
     }
     output.Flush();

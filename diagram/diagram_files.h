@@ -15,6 +15,10 @@ struct DiagramFiles {
     std::string svgPath{};       // empty: no SVG file
 };
 
+inline bool AnyDiagramFile(const DiagramFiles& files) {
+    return !files.plotPath.empty() || !files.metafilePath.empty() || !files.svgPath.empty();
+}
+
 struct DiagramFilesOutcome {
     bool drawn = false;               // false: no peak to draw, so no file was begun
     std::vector<std::string> errors;  // one message per file that could not be written
