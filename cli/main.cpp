@@ -295,11 +295,11 @@ class Calculator {
             return;
         }
         m_rows.clear();
-        m_rowText.Clear();
+        m_rowTextCopies.Clear();
         const engine::ResultListing listing = engine::ListResults(
             answer.mode, reading.molarMass, *m_formula, *m_tables, [] { return false; },
             [](int32_t, int32_t) {}, [&](const engine::ResultRow& row) { Keep(row); }, [] {});
-        KeptInListOrder();
+        FinishKeptRows();
         answer.reading = &reading;
         answer.rows = m_rows;
         answer.rowTexts = m_rowTexts;
@@ -320,18 +320,18 @@ class Calculator {
         }
     }
 
-    // The engine's row text lasts only for the call; each is kept with its terminator, for the
-    // row order's comparison, one after the other. The views are set once all are in and the
-    // copies no longer move.
+    // The engine's row text lasts only for the call; each is copied with its terminator, for the
+    // row order's comparison, one after the other.
     void Keep(const engine::ResultRow& row) {
         m_rows.push_back(row);
-        m_rowText.Append({row.text.data(), row.text.size() + 1});
+        m_rowTextCopies.Append({row.text.data(), row.text.size() + 1});
     }
 
-    // The text format's lines are the result list's, in its order; tab separated values and
-    // JSON put the rows in an order of their own and need no sorting here.
-    void KeptInListOrder() {
-        const char* text = m_rowText.View().data();
+    // Once every row is kept and the copies no longer move, points each row at its copy. The
+    // text format's lines are the result list's, in its order, so for it the rows are sorted and
+    // their texts collected; tab separated values and JSON put the rows in an order of their own.
+    void FinishKeptRows() {
+        const char* text = m_rowTextCopies.View().data();
         for (engine::ResultRow& row : m_rows) {
             row.text = std::string_view(text, row.text.size());
             text += row.text.size() + 1;
@@ -381,7 +381,7 @@ class Calculator {
     // The rows of the formula being answered: the engine's rows, the copies of their texts, and
     // the texts in the list's order.
     std::vector<engine::ResultRow> m_rows;
-    cli::OutputBuffer m_rowText;
+    cli::OutputBuffer m_rowTextCopies;
     std::vector<std::string_view> m_rowTexts;
     bool m_refused = false;
     bool m_lastListed = false;
