@@ -39,7 +39,7 @@ constexpr diagram::LabelMetrics FileLabelMetrics{.halfWidth = 4, .halfHeight = 8
 // Output leaves in blocks this large, and always before the program waits for input. Input is
 // read in blocks of the same size. Small enough that both stay in the cache beside the engine's
 // tables (larger blocks measurably slow a batch), large enough that writes are few.
-constexpr std::size_t OutputBlock = 16 * 1024;
+constexpr std::size_t BlockSize = 16 * 1024;
 
 // ---- files ----
 
@@ -96,7 +96,7 @@ class Output {
     bool Failed() const { return m_failed; }
 
     void FlushIfFull() {
-        if (m_buffer.Size() >= OutputBlock) {
+        if (m_buffer.Size() >= BlockSize) {
             Flush();
         }
     }
@@ -395,7 +395,7 @@ bool AnswerLines(int fd, std::string_view name, Calculator& calculator, Output& 
     const auto answer = [&](const cli::InputLine& line) {
         calculator.Answer(line.bytes, name, line.number, line.problem);
     };
-    std::vector<char> block(OutputBlock);
+    std::vector<char> block(BlockSize);
     for (;;) {
         output.Flush();
         if (output.Failed()) {
