@@ -148,6 +148,10 @@ class Output {
 
 // ---- the calculation ----
 
+engine::CalcMode ModeOf(const cli::Options& options) {
+    return options.isotopes ? engine::CalcMode::IsotopeDistribution : engine::CalcMode::MassPercent;
+}
+
 // The result list keeps its rows in this order whatever order they were added in. An insertion
 // sort is stable and needs no buffer for the few rows of a formula.
 void SortAsTheListShows(std::vector<engine::ResultRow>& rows) {
@@ -269,8 +273,7 @@ class Calculator {
     cli::Answer Begin(std::string_view input) const {
         cli::Answer answer;
         answer.input = input;
-        answer.mode = m_options.isotopes ? engine::CalcMode::IsotopeDistribution
-                                         : engine::CalcMode::MassPercent;
+        answer.mode = ModeOf(m_options);
         answer.exact = m_options.exact;
         answer.explain = m_options.explain;
         return answer;
@@ -420,10 +423,7 @@ bool AnswerLines(int fd, std::string_view name, Calculator& calculator, Output& 
 int Run(const cli::Options& options) {
     Output output;
     if (options.format == cli::Format::Tsv && options.header) {
-        cli::AppendTsvHeader(output.Buffer(),
-                             options.isotopes ? engine::CalcMode::IsotopeDistribution
-                                              : engine::CalcMode::MassPercent,
-                             options.explain);
+        cli::AppendTsvHeader(output.Buffer(), ModeOf(options), options.explain);
     }
     Calculator calculator(options, output);
     bool readFailed = false;
