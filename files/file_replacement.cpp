@@ -271,34 +271,30 @@ Replacement::Replacement(std::string path, const ReplaceOptions& options)
         std::error_code ignored;  // a folder that could not be made fails below, with its reason
         std::filesystem::create_directories(FolderOf(m_target), ignored);
     }
-    if (!m_options.lockPatience)
-        return;
+    if (m_options.lockPatience)
+        m_refusal = TakeLock(*m_options.lockPatience);
+}
+
+std::optional<Failure> Replacement::TakeLock(std::chrono::milliseconds patience) {
     // Read-only is enough for flock, and it also opens a lock file that another user left.
     Descriptor lock(::open(LockName(m_target).c_str(),
                            O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                            0666));
     struct stat lockInfo {};
-    if (lock.Get() < 0 || ::fstat(lock.Get(), &lockInfo) != 0) {
-        m_refusal = FailWithErrno(errno);
-        return;
-    }
-    if (!S_ISREG(lockInfo.st_mode)) {
-        m_refusal = Fail(std::string(kLockNotRegular));
-        return;
-    }
-    auto deadline = std::chrono::steady_clock::now() + *m_options.lockPatience;
+    if (lock.Get() < 0 || ::fstat(lock.Get(), &lockInfo) != 0)
+        return FailWithErrno(errno);
+    if (!S_ISREG(lockInfo.st_mode))
+        return Fail(std::string(kLockNotRegular));
+    auto deadline = std::chrono::steady_clock::now() + patience;
     while (::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            m_refusal = FailWithErrno(errno);
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            m_refusal = Fail(std::string(kLockHeld));
-            return;
-        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return FailWithErrno(errno);
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Fail(std::string(kLockHeld));
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_lockFd = lock.Release();
+    return std::nullopt;
 }
 
 Replacement::~Replacement() {

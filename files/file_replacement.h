@@ -56,6 +56,8 @@ class Replacement {
     std::optional<Failure> Commit(std::string_view bytes);
 
   private:
+    // Holds the lock beside the target from now until the object goes, or says why it cannot.
+    std::optional<Failure> TakeLock(std::chrono::milliseconds patience);
     Failure Fail(std::string reason) const;
     Failure FailWithErrno(int error) const;
 
