@@ -72,8 +72,9 @@ class Replacement {
 // followed; for two paths of one file, the same text once both are made canonical.
 std::string TargetOf(const std::string& path);
 
-// A replacement without a lock, for a file written once from bytes in memory (a plot file, a
-// metafile, a picture).
+// A Replacement and its Commit in one call, for bytes that are all in memory before the file is
+// looked at. The diagram writers keep a Replacement from their Begin instead, so that a file
+// they may not write is known before anything is drawn.
 std::optional<Failure> ReplaceFile(const std::string& path, std::string_view bytes,
                                    const ReplaceOptions& options = {});
 
