@@ -15,6 +15,8 @@ namespace cli {
 
 enum class Format { Text, Tsv, Json };
 
+// How an answer ended; tab separated values and JSON print it by OutcomeName (answer_rows.h),
+// whose table follows this order.
 enum class AnswerOutcome {
     Done,
     FormulaError,

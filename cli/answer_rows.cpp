@@ -10,10 +10,12 @@
 namespace cli {
 namespace {
 
+// Indexed by AnswerOutcome: one name for each, in the enumeration's order.
 constexpr std::string_view OutcomeNames[] = {
     "done",       "formula_error", "undefined_symbol", "nuclei_limit",
     "peak_limit", "cancelled",     "nul_in_line",      "too_long",
 };
+static_assert(std::size(OutcomeNames) == static_cast<std::size_t>(AnswerOutcome::TooLong) + 1);
 
 // What a batch looks up for the element rows of every formula, from the engine once: each
 // element's Hill key, with carbon and without, and its symbol with its length.
