@@ -5,7 +5,11 @@
 namespace diagram {
 namespace {
 
+// Initialise; user units x -100 to 1500 and y -50 to 150 over the plotting area, room around
+// the diagram's 0 to 1100 by 0 to 100 for the labels and the title; characters 0.75 % of the
+// area wide and 1.6 % high; pen 1.
 constexpr std::string_view PlotHeader = "IN;SC-100 1500 -50 150;SR0.75,1.6;SP1;";
+// Pen up, and the pen put away.
 constexpr std::string_view PlotFooter = "PU;SP0;";
 // ETX, the label terminator a plotter expects by default.
 constexpr char LabelTerminator = '\x03';
