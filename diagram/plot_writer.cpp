@@ -30,22 +30,22 @@ bool PlotWriter::Begin() {
         m_file.reset();
         return false;
     }
-    Append(PlotHeader);
+    m_commands += PlotHeader;
     return true;
 }
 
 void PlotWriter::MoveTo(std::int32_t x, std::int32_t y) {
-    Append("PU;" + AbsolutePoint(x, y));
+    m_commands += "PU;" + AbsolutePoint(x, y);
 }
 
 void PlotWriter::LineTo(std::int32_t x, std::int32_t y) {
-    Append("PD;" + AbsolutePoint(x, y));
+    m_commands += "PD;" + AbsolutePoint(x, y);
 }
 
 void PlotWriter::Label(std::int32_t x, std::int32_t y, std::string_view text) {
     MoveTo(x, y);
-    Append("PD;LB");
-    Append(text);
+    m_commands += "PD;LB";
+    m_commands += text;
     m_commands += LabelTerminator;
 }
 
@@ -53,14 +53,10 @@ bool PlotWriter::End() {
     if (!m_file) {
         return false;
     }
-    Append(PlotFooter);
+    m_commands += PlotFooter;
     m_failure = m_file->Commit(m_commands);
     m_file.reset();
     return !m_failure;
-}
-
-void PlotWriter::Append(std::string_view text) {
-    m_commands += text;
 }
 
 }  // namespace diagram

@@ -39,8 +39,6 @@ class PlotWriter final : public PlotTarget {
     const std::optional<files::Failure>& WriteFailure() const { return m_failure; }
 
   private:
-    void Append(std::string_view text);
-
     std::string m_path;
     std::string m_commands;
     std::optional<files::Replacement> m_file;
