@@ -72,6 +72,8 @@ class Bytes {
     std::vector<std::uint8_t> m_data;
 };
 
+// The key, a handle (0), the bounding box (left, top, right, bottom), the units per inch and a
+// reserved double word, then the checksum of those ten words.
 std::vector<std::uint8_t> PlaceableHeader() {
     const std::array<std::uint16_t, 10> words = {static_cast<std::uint16_t>(PlaceableKey & 0xFFFF),
                                                  static_cast<std::uint16_t>(PlaceableKey >> 16),
@@ -98,17 +100,20 @@ std::vector<std::uint8_t> MetafileHeader() {
         .Word(1)  // kept in memory, as opposed to on disk
         .Word(MetafileHeaderWords)
         .Word(MetafileVersion)
-        .Dword(0)
+        .Dword(0)  // size, object count and largest record, filled in by PatchHeaderTotals
         .Word(0)
         .Dword(0)
-        .Word(0)
+        .Word(0)  // unused
         .Data();
 }
 
+// The style, the width as a point whose y is unused, the colour black, and the trailing word.
 std::vector<std::uint8_t> Pen(std::uint16_t style, std::uint16_t width) {
     return Bytes().Word(style).Word(width).Word(0).Dword(0).Word(PenTrailingWord).Data();
 }
 
+// The height; width, escapement and orientation 0; the weight; italic, underline, strike-out,
+// character set, precisions, quality and pitch a byte each, all 0; the face, padded to 8 bytes.
 std::vector<std::uint8_t> Font() {
     return Bytes()
         .Word(-MetafileCharacterHeight)  // negative: the character's height, not the cell's
