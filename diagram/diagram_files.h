@@ -1,5 +1,5 @@
 // Writes the diagram into the files a user asked for, without a screen: what the command-line
-// calculator needs from the export, in one call.
+// calculator needs from diagram/, in one call.
 #pragma once
 
 #include <string>

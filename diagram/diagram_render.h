@@ -25,8 +25,8 @@ struct LabelMetrics {
 // Measures "X" on the screen under the diagram's mapping.
 LabelMetrics MeasureLabelMetrics(ScreenSurface& screen);
 
-// The mass axis: every labelStep-th of the masses min ... max, one step apart, gets a tick and
-// label.
+// The mass axis: the masses min ... max stand `step` diagram units apart, and every
+// labelStep-th of them gets a tick and a label.
 struct DiagramScale {
     std::int32_t min = 0;
     std::int32_t max = 0;
