@@ -43,8 +43,8 @@ struct Answer {
     const engine::FormulaReading* reading = nullptr;
     std::span<const engine::ResultRow> rows;
     std::span<const std::string_view> rowTexts;
-    engine::FormulaTables* formula = nullptr;       // the read formula, set with reading
-    const engine::IsotopeTables* tables = nullptr;  // isotope mode
+    const engine::FormulaTables* formula = nullptr;  // the read formula, set with reading
+    const engine::IsotopeTables* tables = nullptr;   // isotope mode
 };
 
 // Column names, one header line; they depend on the mode and on --explain.
