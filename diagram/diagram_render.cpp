@@ -117,8 +117,9 @@ void DrawMassAxis(const Pass& pass) {
     for (std::int32_t j = 0; j <= scale.range; j += scale.labelStep) {
         const std::int32_t x = (j + 1) * scale.step;
         const std::string label = std::to_string(scale.min + j);
-        // The files cannot centre a text, so the label is moved left by half its width:
-        // x - (n * t) / 2, and it stands at y = -2 * s.
+        // The files cannot centre a text, so the label starts at x - (n * t) / 2, t being half
+        // the width of a screen character: a quarter of the label's width on the screen left of
+        // its tick. It stands at y = -2 * s.
         const auto n = static_cast<std::int32_t>(label.size());
         const std::int32_t fileX = x - (n * metrics.halfWidth) / 2;
         const std::int32_t fileY = -2 * metrics.halfHeight;
