@@ -16,6 +16,12 @@
 namespace platform {
 namespace {
 
+// Patterns as the toolkit's filters write them: "*.a;*.b " becomes "*.a *.b". Filter lines and
+// typed names go through it alike, so that a typed pattern finds the line of the same ones.
+QString Patterns(QString text) {
+    return text.replace(';', ' ').simplified();
+}
+
 // "Text (*.a;*.b)|*.a;*.b||" becomes the toolkit's "Text (*.a *.b)" lines; the patterns of the
 // second field are what the toolkit filters by, so they replace those shown in the description.
 QStringList FilterLines(const std::string& filter) {
@@ -26,9 +32,7 @@ QStringList FilterLines(const std::string& filter) {
         const qsizetype open = description.indexOf('(');
         if (open >= 0)
             description = description.left(open).trimmed();
-        QString patterns = parts[i + 1];
-        lines << QStringLiteral("%1 (%2)").arg(description,
-                                               patterns.replace(';', ' ').simplified());
+        lines << QStringLiteral("%1 (%2)").arg(description, Patterns(parts[i + 1]));
     }
     return lines;
 }
@@ -39,7 +43,7 @@ QStringList FilterLines(const std::string& filter) {
 bool FilterBy(QFileDialog& dialog, const QString& name) {
     if (!name.contains('*') && !name.contains('?'))
         return false;
-    const QString patterns = QString(name).replace(';', ' ').simplified();
+    const QString patterns = Patterns(name);
     QStringList filters = dialog.nameFilters();
     for (const QString& line : filters) {
         if (line.endsWith('(' + patterns + ')')) {
