@@ -1,6 +1,8 @@
 // Scans formulas with the isotope engine: how often the level stop needs its band procedure
 // and the walk of single combinations, and which formulas take longest.
 //   isotope_scan random COUNT SEED   random formulas of 1 to 6 entries
+//   isotope_scan compare COUNT SEED  random formulas small enough for today's enumeration,
+//                                    each through both; names those whose results differ
 //   isotope_scan FORMULA ...         the given formulas, one line each
 #include <algorithm>
 #include <chrono>
@@ -90,8 +92,24 @@ std::vector<int> RowsWhere(bool (*keep)(const engine::ElementRow&)) {
     return rows;
 }
 
+// How large a random formula may be: up to entries entries, each a light element with up to
+// lightNuclei nuclei, a one-isotope element with up to singleNuclei, or a heavier one with three
+// isotopes or more with up to heavyNuclei.
+struct FormulaSize {
+    int entries;
+    int lightNuclei;
+    int singleNuclei;
+    int heavyNuclei;
+};
+
 // Light elements with thousands of nuclei, one-isotope elements, heavy many-isotope ones.
-std::string RandomFormula(std::mt19937& random) {
+constexpr FormulaSize ScanSize{
+    .entries = 6, .lightNuclei = 3000, .singleNuclei = 50, .heavyNuclei = 40};
+// Few enough combinations for today's enumeration to take milliseconds, mostly.
+constexpr FormulaSize CompareSize{
+    .entries = 3, .lightNuclei = 120, .singleNuclei = 30, .heavyNuclei = 6};
+
+std::string RandomFormula(std::mt19937& random, const FormulaSize& size) {
     static const char* const light[] = {"C", "H", "N", "O", "S", "Cl", "Br"};
     static const std::vector<int> single =
         RowsWhere([](const engine::ElementRow& row) { return row.isotopeCount == 1; });
@@ -99,21 +117,85 @@ std::string RandomFormula(std::mt19937& random) {
         RowsWhere([](const engine::ElementRow& row) { return row.isotopeCount >= 3; });
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     std::string formula;
-    const int entries = std::uniform_int_distribution<int>(1, 6)(random);
+    const int entries = std::uniform_int_distribution<int>(1, size.entries)(random);
     for (int e = 0; e < entries; ++e) {
         const double kind = unit(random);
         if (kind < 0.35) {
             formula += light[std::uniform_int_distribution<int>(0, 6)(random)];
-            formula += std::to_string(static_cast<int>(std::exp(unit(random) * std::log(3000.0))));
+            formula += std::to_string(
+                static_cast<int>(std::exp(unit(random) * std::log(double(size.lightNuclei)))));
         } else if (kind < 0.5) {
             formula += engine::ElementTable[single[random() % single.size()]].symbol;
-            formula += std::to_string(std::uniform_int_distribution<int>(1, 50)(random));
+            formula +=
+                std::to_string(std::uniform_int_distribution<int>(1, size.singleNuclei)(random));
         } else {
             formula += engine::ElementTable[heavy[random() % heavy.size()]].symbol;
-            formula += std::to_string(std::uniform_int_distribution<int>(1, 40)(random));
+            formula +=
+                std::to_string(std::uniform_int_distribution<int>(1, size.heavyNuclei)(random));
         }
     }
     return formula;
+}
+
+struct Peaks {
+    engine::IsotopeOutcome outcome{};
+    std::vector<int32_t> masses;  // in discovery order
+    std::vector<double> percents;
+    std::vector<int32_t> intensities;
+};
+
+Peaks PeaksOf(engine::FormulaTables& read, engine::IsotopeTables& tables, const char* formula,
+              bool enumerate) {
+    engine::ReadFormula(read, formula, NoUserSymbols);
+    engine::CountNuclei(read);
+    const auto compute = enumerate ? engine::ComputeIsotopeDistributionByEnumeration
+                                   : engine::ComputeIsotopeDistribution;
+    const engine::IsotopeRun run = compute(
+        read, tables, [] { return false; }, [](int32_t, int32_t) {}, [](int32_t) {}, [] {});
+    Peaks peaks;
+    peaks.outcome = run.outcome;
+    const engine::IsotopeResult result = engine::ResultOf(tables);
+    for (int32_t i = 0; run.finishingRan && i < engine::MaxPeaks && result.masses[i] != -1; ++i) {
+        peaks.masses.push_back(result.masses[i]);
+        peaks.percents.push_back(result.percents[i]);
+        peaks.intensities.push_back(result.intensities[i]);
+    }
+    return peaks;
+}
+
+// The same outcome, the same peaks in the same order with the same intensities, and percents
+// within 1e-7 of each other: the enumeration adds a level's terms one by one and loses digits
+// in the ninth place on large levels, far below the two decimals shown.
+bool SameResult(const Peaks& fast, const Peaks& enumerated) {
+    if (fast.outcome != enumerated.outcome || fast.masses != enumerated.masses ||
+        fast.intensities != enumerated.intensities) {
+        return false;
+    }
+    for (size_t i = 0; i < fast.percents.size(); ++i) {
+        if (std::abs(fast.percents[i] - enumerated.percents[i]) >
+            1e-7 * std::abs(enumerated.percents[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int Compare(int count, std::mt19937& random, engine::FormulaTables& read,
+            engine::IsotopeTables& fastTables) {
+    auto enumeratedTables = std::make_unique<engine::IsotopeTables>();
+    int differ = 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string formula = RandomFormula(random, CompareSize);
+        const Peaks fast = PeaksOf(read, fastTables, formula.c_str(), false);
+        const Peaks enumerated = PeaksOf(read, *enumeratedTables, formula.c_str(), true);
+        if (!SameResult(fast, enumerated)) {
+            ++differ;
+            std::printf("%s differs: %zu peaks, %zu by the enumeration\n", formula.c_str(),
+                        fast.masses.size(), enumerated.masses.size());
+        }
+    }
+    std::printf("%d formulas, %d with a different result\n", count, differ);
+    return differ == 0 ? 0 : 1;
 }
 
 void Print(const char* formula, const Scan& scan) {
@@ -127,6 +209,10 @@ void Print(const char* formula, const Scan& scan) {
 int main(int argc, char** argv) {
     auto read = std::make_unique<engine::FormulaTables>();
     auto tables = std::make_unique<engine::IsotopeTables>();
+    if (argc == 4 && std::strcmp(argv[1], "compare") == 0) {
+        std::mt19937 random(static_cast<uint32_t>(std::atoi(argv[3])));
+        return Compare(std::atoi(argv[2]), random, *read, *tables);
+    }
     if (argc == 4 && std::strcmp(argv[1], "random") == 0) {
         const int count = std::atoi(argv[2]);
         std::mt19937 random(static_cast<uint32_t>(std::atoi(argv[3])));
@@ -139,7 +225,7 @@ int main(int argc, char** argv) {
         long walks = 0;
         std::vector<std::pair<double, std::string>> slowest;
         for (int i = 0; i < count; ++i) {
-            const std::string formula = RandomFormula(random);
+            const std::string formula = RandomFormula(random, ScanSize);
             if (std::getenv("SCAN_TRACE") != nullptr) {
                 std::fprintf(stderr, "%s\n", formula.c_str());
             }
