@@ -53,12 +53,20 @@ const char* OutcomeName(engine::IsotopeOutcome outcome) {
     return "?";
 }
 
-bool Run(engine::FormulaTables& read, engine::IsotopeTables& tables, const char* formula,
-         Scan& scan) {
+// Reads a formula into the token table with its nuclei counted; false when it does not read.
+bool ReadForIsotopes(engine::FormulaTables& read, const char* formula) {
     if (engine::ReadFormula(read, formula, NoUserSymbols).outcome != engine::ReadOutcome::Read) {
         return false;
     }
     engine::CountNuclei(read);
+    return true;
+}
+
+bool Run(engine::FormulaTables& read, engine::IsotopeTables& tables, const char* formula,
+         Scan& scan) {
+    if (!ReadForIsotopes(read, formula)) {
+        return false;
+    }
     const int32_t band = tables.sumPeaks.bandLevels;
     const int32_t walks = tables.sumPeaks.walkedPlacements;
     const int32_t before = engine::StepCounter;
@@ -144,10 +152,8 @@ struct Peaks {
     std::vector<int32_t> intensities;
 };
 
-Peaks PeaksOf(engine::FormulaTables& read, engine::IsotopeTables& tables, const char* formula,
-              bool enumerate) {
-    engine::ReadFormula(read, formula, NoUserSymbols);
-    engine::CountNuclei(read);
+// The distribution of the formula that `read` holds, by the engine or by the enumeration.
+Peaks PeaksOf(const engine::FormulaTables& read, engine::IsotopeTables& tables, bool enumerate) {
     const auto compute = enumerate ? engine::ComputeIsotopeDistributionByEnumeration
                                    : engine::ComputeIsotopeDistribution;
     const engine::IsotopeRun run = compute(
@@ -186,8 +192,13 @@ int Compare(int count, std::mt19937& random, engine::FormulaTables& read,
     int differ = 0;
     for (int i = 0; i < count; ++i) {
         const std::string formula = RandomFormula(random, CompareSize);
-        const Peaks fast = PeaksOf(read, fastTables, formula.c_str(), false);
-        const Peaks enumerated = PeaksOf(read, *enumeratedTables, formula.c_str(), true);
+        if (!ReadForIsotopes(read, formula.c_str())) {
+            std::printf("%s does not read\n", formula.c_str());
+            ++differ;
+            continue;
+        }
+        const Peaks fast = PeaksOf(read, fastTables, false);
+        const Peaks enumerated = PeaksOf(read, *enumeratedTables, true);
         if (!SameResult(fast, enumerated)) {
             ++differ;
             std::printf("%s differs: %zu peaks, %zu by the enumeration\n", formula.c_str(),
