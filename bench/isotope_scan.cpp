@@ -161,7 +161,9 @@ Peaks PeaksOf(const engine::FormulaTables& read, engine::IsotopeTables& tables, 
     Peaks peaks;
     peaks.outcome = run.outcome;
     const engine::IsotopeResult result = engine::ResultOf(tables);
-    for (int32_t i = 0; run.finishingRan && i < engine::MaxPeaks && result.masses[i] != -1; ++i) {
+    for (int32_t i = 0;
+         run.finishingRan && i < engine::MaxPeaks && result.masses[i] != engine::PeakEndMarker;
+         ++i) {
         peaks.masses.push_back(result.masses[i]);
         peaks.percents.push_back(result.percents[i]);
         peaks.intensities.push_back(result.intensities[i]);

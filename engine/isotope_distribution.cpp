@@ -303,8 +303,8 @@ bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook
                 : 0;
         peakFinished(peak);
     }
-    tables.peakMass[peak] = -1;
-    tables.IsotopeChoice[peak] = -1;
+    tables.peakMass[peak] = PeakEndMarker;
+    tables.IsotopeChoice[peak] = PeakEndMarker;
     return complete;
 }
 

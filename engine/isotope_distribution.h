@@ -91,7 +91,7 @@ struct IsotopeTables {
 };
 
 // The finished peaks, read from the tables: for peak i its mass number, its percent and its
-// relative intensity (0 ... 100). masses and intensities hold -1 after the last peak.
+// relative intensity (0 ... 100). masses and intensities hold PeakEndMarker after the last peak.
 struct IsotopeResult {
     const int32_t* masses;
     const double* percents;

@@ -5,6 +5,7 @@
 #include "diagram/diagram_render.h"
 #include "diagram/metafile_writer.h"
 #include "diagram/plot_writer.h"
+#include "engine/isotope_limits.h"
 #include "platform/application.h"
 #include "platform/prompts.h"
 #include "ui/diagram_screen.h"
@@ -110,7 +111,7 @@ bool CIsotopeDiagramDlg::OnInitDialog() {
     m_peakList.SetColumns(std::size(kPeakColumns), kPeakColumns);
 
     m_nEntries = 0;
-    for (std::size_t slot = 0; slot < kDiagramSlots && m_nIntensity[slot] != kDiagramEndMarker;
+    for (std::size_t slot = 0; slot < kDiagramSlots && m_nIntensity[slot] != engine::PeakEndMarker;
          ++slot) {
         // Peaks below half a percent of the largest have intensity 0 and no row.
         if (m_nIntensity[slot] > 0) {

@@ -19,8 +19,6 @@ class FrameWindow;
 namespace ui {
 
 inline constexpr std::size_t kDiagramSlots = 1000;
-// Stands in the slot after the last peak.
-inline constexpr std::int32_t kDiagramEndMarker = -1;
 
 class CIsotopeDiagramDlg {
   public:
@@ -48,7 +46,7 @@ class CIsotopeDiagramDlg {
     // An integer as the profile holds it: any number but 0 is on. The dialog sets 0 or 1 only
     // when the Grid box is clicked or the dialog is closed with Close.
     int m_bGrid = 0;
-    // Filled by the opener, slot by slot, each closed by kDiagramEndMarker.
+    // Filled by the opener, slot by slot, each closed by engine::PeakEndMarker.
     std::array<std::int32_t, kDiagramSlots> m_nIntensity{};
     std::array<std::int32_t, kDiagramSlots> m_nMass{};
     std::int32_t m_nEntries = 0;

@@ -264,7 +264,7 @@ void CVdView::OnDisplayIsotope() {
     for (std::size_t slot = 0; slot < kDiagramSlots; ++slot) {
         dlg.m_nIntensity[slot] = result.intensities[slot];
         dlg.m_nMass[slot] = result.masses[slot];
-        if (result.intensities[slot] == kDiagramEndMarker)
+        if (result.intensities[slot] == engine::PeakEndMarker)
             break;
         if (result.intensities[slot] > 0)
             ++drawable;

@@ -132,7 +132,7 @@ Outcome RunOnTable(IsotopeTables& tables, Stop&& stop, Engine engine = Engine::F
     outcome.steps = StepsBetween(before, StepCounter);
     if (outcome.run.finishingRan) {
         const IsotopeResult result = ResultOf(tables);
-        for (int32_t i = 0; result.masses[i] != -1; ++i) {
+        for (int32_t i = 0; result.masses[i] != PeakEndMarker; ++i) {
             outcome.peaks.push_back({result.masses[i], result.percents[i], result.intensities[i]});
         }
     }
