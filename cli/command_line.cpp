@@ -50,7 +50,9 @@ std::string SetValue(std::string_view name, std::string_view value, Options& opt
         return std::string(name) + (name == "--format" ? " needs a value" : " needs a file name");
     }
     if (name == "--file") {
-        options.sources.push_back({SourceKind::File, std::string(value)});
+        // "-" is standard input, as it is in place of a formula.
+        options.sources.push_back(value == "-" ? Source{SourceKind::StandardInput, {}}
+                                               : Source{SourceKind::File, std::string(value)});
         return {};
     }
     if (name == "--format") {
@@ -61,6 +63,10 @@ std::string SetValue(std::string_view name, std::string_view value, Options& opt
             }
         }
         return "unknown format " + std::string(value) + " (text, tsv or json)";
+    }
+    if (value == "-" && name != "--profile") {
+        // A diagram file in the results' stream would spoil both.
+        return std::string(name) + " needs a file name, not -: standard output carries the results";
     }
     for (const ValueOption& option : ValueOptions) {
         if (option.name == name) {

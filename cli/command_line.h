@@ -24,7 +24,7 @@ inline constexpr std::string_view OptionsHelp =
     "  --format F       text (the clipboard's layout, the default), tsv or json (JSON Lines)\n"
     "  --no-header      tsv without its header line\n"
     "  --explain        also how each formula was read, with its counts and Hill formula\n"
-    "  --file FILE      formulas one per line from FILE\n"
+    "  --file FILE      formulas one per line from FILE (- for standard input)\n"
     "  --profile FILE   user-defined symbols from FILE instead of the program's profile\n"
     "  --plot FILE      with --isotopes: write the diagram as an HPGL plot file\n"
     "  --metafile FILE  with --isotopes: write the diagram as a placeable metafile\n"
