@@ -65,7 +65,8 @@ std::string SetValue(std::string_view name, std::string_view value, Options& opt
         return "unknown format " + std::string(value) + " (text, tsv or json)";
     }
     if (value == "-" && name != "--profile") {
-        // A diagram file in the results' stream would spoil both.
+        // The other value options name diagram files, which cannot share standard output with
+        // the results.
         return std::string(name) + " needs a file name, not -: standard output carries the results";
     }
     for (const ValueOption& option : ValueOptions) {
