@@ -64,11 +64,6 @@ std::string SetValue(std::string_view name, std::string_view value, Options& opt
         }
         return "unknown format " + std::string(value) + " (text, tsv or json)";
     }
-    if (value == "-" && name != "--profile") {
-        // The other value options name diagram files, which cannot share standard output with
-        // the results.
-        return std::string(name) + " needs a file name, not -: standard output carries the results";
-    }
     for (const ValueOption& option : ValueOptions) {
         if (option.name == name) {
             *option.value(options) = value;
@@ -135,12 +130,25 @@ std::string CheckCombination(Options& options, bool inputIsTerminal) {
     if (options.sources.size() != 1 || options.sources.front().kind != SourceKind::Argument) {
         return "--plot, --metafile and --svg draw one formula, given as an argument";
     }
+    struct DiagramPath {
+        std::string_view option;
+        std::string_view path;
+    };
+    const DiagramPath paths[] = {
+        {"--plot", files.plotPath}, {"--metafile", files.metafilePath}, {"--svg", files.svgPath}};
+    for (const DiagramPath& diagram : paths) {
+        if (diagram.path == "-") {
+            return std::string(diagram.option) +
+                   " needs a file name, not -: standard output carries the results";
+        }
+    }
     // The second file would silently replace the first.
-    const std::string_view paths[] = {files.plotPath, files.metafilePath, files.svgPath};
     for (int a = 0; a < 3; ++a) {
         for (int b = a + 1; b < 3; ++b) {
-            if (!paths[a].empty() && !paths[b].empty() && SameFile(paths[a], paths[b])) {
-                return "the same file " + std::string(paths[b]) + " given for two diagram files";
+            if (!paths[a].path.empty() && !paths[b].path.empty() &&
+                SameFile(paths[a].path, paths[b].path)) {
+                return "the same file " + std::string(paths[b].path) +
+                       " given for two diagram files";
             }
         }
     }
