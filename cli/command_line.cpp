@@ -147,8 +147,9 @@ std::string CheckCombination(Options& options, bool inputIsTerminal) {
         for (int b = a + 1; b < 3; ++b) {
             if (!paths[a].path.empty() && !paths[b].path.empty() &&
                 SameFile(paths[a].path, paths[b].path)) {
-                return "the same file " + std::string(paths[b].path) +
-                       " given for two diagram files";
+                return std::string(paths[a].option) + " " + std::string(paths[a].path) + " and " +
+                       std::string(paths[b].option) + " " + std::string(paths[b].path) +
+                       " name the same file";
             }
         }
     }

@@ -86,8 +86,8 @@ TEST(ExportTargets, OneFileForBothExportsIsAWrongCommandLine) {
         const Outcome run = Calculate(
             dir, "--isotopes --plot " + dir.File("both.hgl") + " --metafile " + second + " Br2");
         EXPECT_EQ(run.status, 2);
-        EXPECT_TRUE(run.err.starts_with("valdron-calc: the same file " + second +
-                                        " given for two diagram files\n"))
+        EXPECT_TRUE(run.err.starts_with("valdron-calc: --plot " + dir.File("both.hgl") +
+                                        " and --metafile " + second + " name the same file\n"))
             << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir.File("both.hgl")));
     }
@@ -98,8 +98,8 @@ TEST(ExportTargets, OneFileForBothExportsIsAWrongCommandLine) {
     std::filesystem::current_path(before);
     EXPECT_EQ(relative.status, 2);
     EXPECT_TRUE(
-        relative.err.starts_with("valdron-calc: the same file ./new.hgl given for two "
-                                 "diagram files\n"))
+        relative.err.starts_with("valdron-calc: --plot new.hgl and --svg ./new.hgl name the "
+                                 "same file\n"))
         << relative.err;
     EXPECT_FALSE(std::filesystem::exists(dir.File("new.hgl")));
 }
