@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "files/file_replacement.h"
@@ -143,8 +144,8 @@ std::string CheckCombination(Options& options, bool inputIsTerminal) {
         }
     }
     // The second file would silently replace the first.
-    for (int a = 0; a < 3; ++a) {
-        for (int b = a + 1; b < 3; ++b) {
+    for (std::size_t a = 0; a < std::size(paths); ++a) {
+        for (std::size_t b = a + 1; b < std::size(paths); ++b) {
             if (!paths[a].path.empty() && !paths[b].path.empty() &&
                 SameFile(paths[a].path, paths[b].path)) {
                 return std::string(paths[a].option) + " " + std::string(paths[a].path) + " and " +

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/column_list_box.h"
+#include "engine/isotope_limits.h"
 #include "platform/dialog.h"
 
 namespace platform {
@@ -18,7 +19,8 @@ class FrameWindow;
 
 namespace ui {
 
-inline constexpr std::size_t kDiagramSlots = 1000;
+// One per slot of the engine's peak table, which the opener copies whole.
+inline constexpr std::size_t kDiagramSlots = engine::MaxPeaks;
 
 class CIsotopeDiagramDlg {
   public:
