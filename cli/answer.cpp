@@ -40,7 +40,7 @@ std::string CountsText(const engine::HillCounts& counts) {
 // ---- text ----
 
 void AppendText(OutputBuffer& out, const Answer& answer) {
-    if (answer.outcome != AnswerOutcome::Done) {
+    if (answer.outcome != AnswerOutcome::Done && answer.outcome != AnswerOutcome::Incomplete) {
         return;
     }
     const engine::FormulaReading& reading = *answer.reading;

@@ -23,6 +23,7 @@ enum class AnswerOutcome {
     UndefinedSymbol,
     NucleiLimit,
     PeakLimit,
+    Incomplete,  // answered with the rows found, and a message that says so
     Cancelled,
     NulInLine,
     TooLong,

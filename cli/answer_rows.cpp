@@ -12,8 +12,8 @@ namespace {
 
 // Indexed by AnswerOutcome: one name for each, in the enumeration's order.
 constexpr std::string_view OutcomeNames[] = {
-    "done",       "formula_error", "undefined_symbol", "nuclei_limit",
-    "peak_limit", "cancelled",     "nul_in_line",      "too_long",
+    "done",       "formula_error", "undefined_symbol", "nuclei_limit", "peak_limit",
+    "incomplete", "cancelled",     "nul_in_line",      "too_long",
 };
 static_assert(std::size(OutcomeNames) == static_cast<std::size_t>(AnswerOutcome::TooLong) + 1);
 

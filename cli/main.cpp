@@ -308,14 +308,21 @@ class Calculator {
         answer.rowTexts = m_rowTexts;
         answer.formula = m_formula.get();
         answer.tables = m_tables.get();
-        if (listing.outcome != engine::ListOutcome::Done) {
-            answer.rows = {};
-            answer.rowTexts = {};
-            Refuse(answer, where, ListFailure(listing.outcome),
-                   engine::FailureMessage(listing.outcome), -1);
-            return;
+        if (listing.outcome == engine::ListOutcome::Done) {
+            cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
+        } else {
+            // An incomplete distribution is answered all the same, with the rows found.
+            const bool answered = listing.outcome == engine::ListOutcome::Incomplete;
+            if (!answered) {
+                answer.rows = {};
+                answer.rowTexts = {};
+            }
+            Refuse(answer, where, ListFailure(listing.outcome), engine::FailureMessage(listing),
+                   -1);
+            if (!answered) {
+                return;
+            }
         }
-        cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
         m_output.FlushIfFull();
         m_lastListed = true;
         if (diagram::AnyDiagramFile(m_options.files)) {
@@ -355,11 +362,15 @@ class Calculator {
                 return cli::AnswerOutcome::NucleiLimit;
             case engine::ListOutcome::PeakLimit:
                 return cli::AnswerOutcome::PeakLimit;
+            case engine::ListOutcome::Incomplete:
+                return cli::AnswerOutcome::Incomplete;
             default:
                 return cli::AnswerOutcome::Cancelled;
         }
     }
 
+    // Writes an answer that is not done, refused or incomplete with its rows, and its message
+    // on standard error; the batch then ends with status 1.
     void Refuse(cli::Answer& answer, const Where& where, cli::AnswerOutcome outcome,
                 std::string message, std::int32_t position) {
         m_refused = true;

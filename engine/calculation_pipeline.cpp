@@ -276,8 +276,11 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
     const IsotopeRun run =
         ComputeIsotopeDistribution(formula, tables, stopRequested, progress, listPeak, pump);
     switch (run.outcome) {
-        case IsotopeOutcome::Finished:
-            return {ListOutcome::Done, run.finishingRan};
+        case IsotopeOutcome::Finished: {
+            const double share = FoundShare(formula, result);
+            return {share < CompleteShare ? ListOutcome::Incomplete : ListOutcome::Done,
+                    run.finishingRan, share};
+        }
         case IsotopeOutcome::Refused:
             return {ListOutcome::NucleiLimit, run.finishingRan};
         case IsotopeOutcome::Stopped:
@@ -310,18 +313,29 @@ std::string FailureMessage(const FormulaReading& reading) {
     return UndefinedSymbolMessage(reading.symbolName);
 }
 
-std::string FailureMessage(ListOutcome outcome) {
-    switch (outcome) {
+std::string FailureMessage(const ResultListing& listing) {
+    switch (listing.outcome) {
         case ListOutcome::Done:
             return {};
         case ListOutcome::NucleiLimit:
             return NucleiLimitMessage();
         case ListOutcome::Cancelled:
             return std::string(kCancelledMessage);
+        case ListOutcome::Incomplete:
+            return IncompleteMessage(listing.foundShare);
         case ListOutcome::PeakLimit:
             break;
     }
     return std::string(kPeakLimitMessage);
+}
+
+std::string IncompleteMessage(double foundShare) {
+    RowText percent;
+    percent.Fixed(100.0 * foundShare, 2, 0);
+    const std::string_view shown = percent.Finish();
+    return "The peaks found hold " +
+           (shown == "0.00" ? std::string("less than 0.01") : "only " + std::string(shown)) +
+           "% of the isotope distribution!";
 }
 
 std::string UndefinedSymbolMessage(std::string_view name) {

@@ -17,7 +17,13 @@ enum class CalcMode : int32_t { MassPercent = 1018, IsotopeDistribution = 1019 }
 
 enum class ReadOutcome { Read, FormulaError, UndefinedSymbol };
 
-enum class ListOutcome { Done, NucleiLimit, Cancelled, PeakLimit };
+// Incomplete: the isotope distribution finished and its rows are listed, but its peaks hold
+// less than CompleteShare of it (FoundShare).
+enum class ListOutcome { Done, NucleiLimit, Cancelled, PeakLimit, Incomplete };
+
+// A distribution whose peaks hold less than this share of it is incomplete: more than a percent
+// of it lies in the levels that the level stop left out.
+inline constexpr double CompleteShare = 0.99;
 
 // The stored formula of a user-defined symbol, or the empty text.
 using SymbolLookup = FunctionRef<std::string(std::string_view name)>;
@@ -55,7 +61,8 @@ using RowHook = FunctionRef<void(const ResultRow& row)>;
 
 struct ResultListing {
     ListOutcome outcome;
-    bool finishingRan;  // isotope mode: the tables hold an IsotopeResult
+    bool finishingRan;        // isotope mode: the tables hold an IsotopeResult
+    double foundShare = 1.0;  // isotope mode, finished: FoundShare of the result
 };
 
 // Rows of the TokenTable that ReadFormula left in formula; tables are used, and messages pumped,
@@ -69,7 +76,7 @@ std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t mass
 // What the window's message box and the command-line calculator say about an outcome; empty
 // for success.
 std::string FailureMessage(const FormulaReading& reading);
-std::string FailureMessage(ListOutcome outcome);
+std::string FailureMessage(const ResultListing& listing);
 
 // The message box texts of the outcomes that are not a success.
 inline constexpr std::string_view kFormulaErrorMessage = "Error detected in formula string !";
@@ -78,5 +85,7 @@ std::string NucleiLimitMessage();                           // "...limits of 150
 inline constexpr std::string_view kCancelledMessage = "The calculation was cancelled by the user!";
 inline constexpr std::string_view kPeakLimitMessage =
     "The number of peaks exceeded the limits of 999!";
+// "The peaks found hold only 48.43% of the isotope distribution!", or "less than 0.01%".
+std::string IncompleteMessage(double foundShare);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/isotope_enumeration.h"
+#include "engine/isotope_table.h"
 
 namespace engine {
 
@@ -306,6 +307,33 @@ bool FinishIsotopeResult(IsotopeTables& tables, StopHook stopRequested, PeakHook
     tables.peakMass[peak] = PeakEndMarker;
     tables.IsotopeChoice[peak] = PeakEndMarker;
     return complete;
+}
+
+double FoundShare(const FormulaTables& formula, const IsotopeResult& result) {
+    if (formula.totalNuclei == 0) {
+        return 1.0;
+    }
+    // The whole distribution adds up to the product of (a_1 + ... + a_m)^n, which the tables'
+    // rounded abundances keep near 1 but not at it.
+    double wholeLog = 0.0;
+    for (const FormulaToken& token : formula.TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (token.count <= 0 || token.isotopeCount <= 0) {
+            continue;
+        }
+        double abundances = 0.0;
+        for (int32_t i = 0; i < token.isotopeCount; ++i) {
+            abundances += IsotopeTable[token.firstIsotope + i].abundance;
+        }
+        wholeLog += token.count * std::log(abundances);
+    }
+    double percents = 0.0;
+    for (int32_t peak = 0; result.masses[peak] != PeakEndMarker; ++peak) {
+        percents += result.percents[peak];
+    }
+    return percents / 100.0 / std::exp(wholeLog);
 }
 
 IsotopeRun RunLevels(const FormulaTables& formula, IsotopeTables& tables, const LevelRunner& runner,

@@ -42,6 +42,8 @@ void CVdView::OnCalculate() {
     m_bIsotopePresent = false;
     m_szFormula = form.GetText(IDC_FORMULA, kMaxFormulaText);
     LockInterface();
+    // Said of results that stand, once the form is unlocked.
+    std::string notice;
 
     const settings::UserSymbolStore store = m_app.UserSymbols();
     const engine::FormulaReading reading =
@@ -75,9 +77,11 @@ void CVdView::OnCalculate() {
             form.Enable(IDC_DISPLAY, false);
         else if (listing.finishingRan)
             m_bIsotopePresent = true;
-        if (listing.outcome != engine::ListOutcome::Done) {
+        if (listing.outcome == engine::ListOutcome::Incomplete) {
+            notice = engine::FailureMessage(listing);
+        } else if (listing.outcome != engine::ListOutcome::Done) {
             form.Enable(IDC_DISPLAY, false);
-            app.MessageBox(engine::FailureMessage(listing.outcome));
+            app.MessageBox(engine::FailureMessage(listing));
         }
         ApplyHistoryRule(m_szFormula);
         m_bHistoryPresent = true;
@@ -88,6 +92,8 @@ void CVdView::OnCalculate() {
     UnlockInterface();
     m_bStopRequested = false;
     m_bCalculating = false;
+    if (!notice.empty())
+        app.MessageBox(notice);
     form.SetFocus(IDC_FORMULA);
 }
 

@@ -8,6 +8,7 @@ import csv
 import io
 import json
 import os
+import re
 import resource
 import select
 import shutil
@@ -86,6 +87,24 @@ class JsonLines(unittest.TestCase):
         self.assertEqual([r["mass_number"] for r in answers[0]["rows"]], [158, 160, 162])
         self.assertEqual([r["mass_number"] for r in answers[3]["rows"]],
                          [96, 98, 99, 100, 101, 102, 104])
+
+    def test_incomplete_isotope_distribution(self):
+        # The rows found are written; the message gives the share of the distribution they hold,
+        # of which the listed rows hold all but peaks too small for a row.
+        result, answers = self.answers(["--isotopes"], ["W50Mo50", "Sn12Hg10"])
+        self.assertEqual(result.returncode, 1)
+        incomplete, complete = answers
+        self.assertEqual(incomplete["outcome"], "incomplete")
+        found = re.fullmatch(r"The peaks found hold only (\d+\.\d\d)% "
+                             r"of the isotope distribution!",
+                             incomplete["message"])
+        self.assertIsNotNone(found, incomplete["message"])
+        listed = sum(row["percent"] for row in incomplete["rows"])
+        self.assertLessEqual(listed, float(found.group(1)) + 0.005)
+        self.assertGreater(listed, float(found.group(1)) - 0.1)
+        self.assertLess(float(found.group(1)), 99.0)
+        self.assertEqual(complete["outcome"], "done")
+        self.assertGreater(len(complete["rows"]), 10)
 
     def test_utf8_in_and_out(self):
         _, answers = self.answers([], ["C₆H₁₂O₆", "CuSO4·5H2O", "H₂O€"])

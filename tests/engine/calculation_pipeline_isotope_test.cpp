@@ -3,6 +3,7 @@
 // (H 1: 0.99985, 2: 0.00015; O 16: 0.99762, 18: 0.002, 17: 0.00038; Br 79: 0.5069, 81: 0.4931).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/calculation_pipeline.h"
+#include "engine/isotope_table.h"
 #include "tests/engine/formula_reading.h"
 
 namespace engine {
@@ -131,6 +133,73 @@ TEST_F(IsotopeRows, MoreMassNumbersThanThePeakTableHoldsGiveNoRows) {
     EXPECT_FALSE(run.listing.finishingRan);
     EXPECT_TRUE(run.rows.empty());
     EXPECT_EQ(kPeakLimitMessage, "The number of peaks exceeded the limits of 999!");
+}
+
+// The share of the distribution in levels 0 ... K: the chance that at most K nuclei carry an
+// isotope other than their element's first, each element's count of them being binomial.
+double ShareUpToLevel(const FormulaTables& formula, int32_t lastLevel) {
+    std::vector<double> levels{1.0};  // by the number of nuclei that carry another isotope
+    for (const FormulaToken& token : formula.TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (token.isotopeCount < 2) {
+            continue;
+        }
+        double whole = 0.0;
+        for (int32_t i = 0; i < token.isotopeCount; ++i) {
+            whole += IsotopeTable[token.firstIsotope + i].abundance;
+        }
+        const double other = 1.0 - IsotopeTable[token.firstIsotope].abundance / whole;
+        const int32_t n = token.count;
+        std::vector<double> next(levels.size() + n, 0.0);
+        for (int32_t j = 0; j <= n; ++j) {
+            const double binomial =
+                std::exp(std::lgamma(n + 1.0) - std::lgamma(j + 1.0) - std::lgamma(n - j + 1.0) +
+                         j * std::log(other) + (n - j) * std::log1p(-other));
+            for (std::size_t k = 0; k < levels.size(); ++k) {
+                next[k + j] += levels[k] * binomial;
+            }
+        }
+        levels = std::move(next);
+    }
+    double share = 0.0;
+    for (int32_t k = 0; k <= lastLevel && k < std::ssize(levels); ++k) {
+        share += levels[k];
+    }
+    return share;
+}
+
+// The level stop looks at single combinations: where many nuclei of several elements carry
+// other isotopes, the levels it leaves out can hold most of the distribution. The rows found
+// are listed all the same, and the listing says how much they hold.
+TEST_F(IsotopeRows, ResultsMissingAPercentOfTheDistributionAreIncomplete) {
+    struct Case {
+        const char* formula;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"H2O", true},          {"Sn30", true}, {"Sn12Hg10", true},  // 99.7 %
+        {"Sn100", false},                                            // 97.6 %
+        {"Mo9Ru6Nd7", false},                                        // 88.6 %
+        {"W50Mo50", false},                                          // 48.4 %
+        {"W40Mo40Sn10", false},                                      // nothing found reaches a row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const Calculation run = Calculate(c.formula);
+        ASSERT_FALSE(run.progress.empty());
+        const double share = ShareUpToLevel(Formula(), run.progress.back().first);
+        EXPECT_NEAR(run.listing.foundShare, share, 1e-7 * share);
+        EXPECT_EQ(FoundShare(Formula(), ResultOf(*m_tables)), run.listing.foundShare);
+        EXPECT_TRUE(run.listing.finishingRan);
+        EXPECT_EQ(run.listing.outcome, c.complete ? ListOutcome::Done : ListOutcome::Incomplete);
+        EXPECT_EQ(run.listing.foundShare >= CompleteShare, c.complete);
+    }
+    EXPECT_FALSE(Calculate("W50Mo50").rows.empty());
+    EXPECT_TRUE(Calculate("W40Mo40Sn10").rows.empty());
+    // Nothing to find: no isotope data.
+    EXPECT_EQ(Calculate("Tc").listing.foundShare, 1.0);
 }
 
 TEST_F(IsotopeRows, StopKeepsTheRowsFinishedBeforeIt) {

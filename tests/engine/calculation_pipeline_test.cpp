@@ -102,11 +102,16 @@ TEST(ReadFormula, MessagesOfTheRefusals) {
     EXPECT_EQ(FailureMessage(Read("H2O")), "");
     EXPECT_EQ(FailureMessage(Read("Ab")), "Error detected in formula string !");
     EXPECT_EQ(FailureMessage(Read(".Xyz.")), "Unknown User-Defined Symbol :Xyz: !");
-    EXPECT_EQ(FailureMessage(ListOutcome::Done), "");
-    EXPECT_EQ(FailureMessage(ListOutcome::NucleiLimit), NucleiLimitMessage());
-    EXPECT_EQ(FailureMessage(ListOutcome::Cancelled), "The calculation was cancelled by the user!");
-    EXPECT_EQ(FailureMessage(ListOutcome::PeakLimit),
+    EXPECT_EQ(FailureMessage({ListOutcome::Done, true}), "");
+    EXPECT_EQ(FailureMessage({ListOutcome::NucleiLimit, false}), NucleiLimitMessage());
+    EXPECT_EQ(FailureMessage({ListOutcome::Cancelled, false}),
+              "The calculation was cancelled by the user!");
+    EXPECT_EQ(FailureMessage({ListOutcome::PeakLimit, false}),
               "The number of peaks exceeded the limits of 999!");
+    EXPECT_EQ(FailureMessage({ListOutcome::Incomplete, true, 0.484327}),
+              "The peaks found hold only 48.43% of the isotope distribution!");
+    EXPECT_EQ(IncompleteMessage(0.00004),
+              "The peaks found hold less than 0.01% of the isotope distribution!");
 }
 
 // Positions are in the text as typed, whichever step found the fault: cleaning works on the text

@@ -182,6 +182,28 @@ TEST(Calculate, FailuresAreReportedWhileLockedAndLeaveTheStateTheyState) {
     }
 }
 
+// The rows of a distribution whose peaks hold only part of it stand, and are said to be
+// incomplete once the form is unlocked again.
+TEST(Calculate, AnIncompleteDistributionIsListedAndSaidToBeIncomplete) {
+    ScratchProfile profile;
+    profile.Write("[Options]\r\nMassOrIsotope=1019\r\n");
+    RunningProgram program(profile.path);
+    LockedState during;
+    program.onMessage = [&] { during = LookAtTheForm(program); };
+    program.Calculate("W50Mo50");
+
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_EQ(program.messages[0].text,
+              "The peaks found hold only 48.43% of the isotope distribution!");
+    EXPECT_FALSE(during.menuLocked);
+    EXPECT_TRUE(during.closeEnabled);
+    EXPECT_EQ(during.displayText, "&Display");
+    EXPECT_FALSE(program.ResultRows().empty());
+    EXPECT_TRUE(program.View().m_bIsotopePresent);
+    EXPECT_TRUE(program.Form().IsEnabled(IDC_DISPLAY));
+    EXPECT_EQ(program.Form().GetText(IDC_MASS), "14100");
+}
+
 // Ten tin atoms take tens of thousands of steps, so the engine lets messages through many times.
 constexpr const char* kLongIsotopeFormula = "Sn10";
 
