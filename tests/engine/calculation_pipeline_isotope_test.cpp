@@ -179,11 +179,13 @@ TEST_F(IsotopeRows, ResultsMissingAPercentOfTheDistributionAreIncomplete) {
         bool complete;
     };
     const Case cases[] = {
-        {"H2O", true},          {"Sn30", true}, {"Sn12Hg10", true},  // 99.7 %
-        {"Sn100", false},                                            // 97.6 %
-        {"Mo9Ru6Nd7", false},                                        // 88.6 %
-        {"W50Mo50", false},                                          // 48.4 %
-        {"W40Mo40Sn10", false},                                      // nothing found reaches a row
+        {"H2O", true},           // all but 5e-11
+        {"Sn30", true},          // 99.99 %
+        {"Sn12Hg10", true},      // 99.7 %
+        {"Sn100", false},        // 97.6 %
+        {"Mo9Ru6Nd7", false},    // 88.6 %
+        {"W50Mo50", false},      // 48.4 %
+        {"W40Mo40Sn10", false},  // nothing found reaches a row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
