@@ -1,5 +1,6 @@
 // Scans formulas with the isotope engine: how often the level stop needs its band procedure
-// and the walk of single combinations, and which formulas take longest.
+// and the walk of single combinations, how often it ends with less than CompleteShare of the
+// distribution in its peaks, and which formulas take longest.
 //   isotope_scan random COUNT SEED   random formulas of 1 to 6 entries
 //   isotope_scan compare COUNT SEED  random formulas small enough for today's enumeration,
 //                                    each through both; names those whose results differ
@@ -33,6 +34,7 @@ struct Scan {
     engine::IsotopeOutcome outcome;
     bool outOfRoom;    // the level sums' pool was full (reported as too many peaks)
     int32_t poolUsed;  // of the level sums' pool, in doubles
+    double share;      // finished: the share of the distribution in the peaks found
 };
 
 std::string NoUserSymbols(std::string_view) {
@@ -87,6 +89,9 @@ bool Run(engine::FormulaTables& read, engine::IsotopeTables& tables, const char*
     scan.outcome = run.outcome;
     scan.outOfRoom = tables.sums.outOfRoom;
     scan.poolUsed = tables.sums.used;
+    scan.share = run.outcome == engine::IsotopeOutcome::Finished
+                     ? engine::FoundShare(read, engine::ResultOf(tables))
+                     : 0.0;
     return true;
 }
 
@@ -212,9 +217,13 @@ int Compare(int count, std::mt19937& random, engine::FormulaTables& read,
 }
 
 void Print(const char* formula, const Scan& scan) {
-    std::printf("%-40s %10.3f ms %5d levels %3d band %4d walked placements %8d pool  %s%s\n",
-                formula, scan.seconds * 1e3, scan.levels, scan.bandLevels, scan.walkedPlacements,
+    std::printf("%-40s %10.3f ms %5d levels %3d band %4d walked placements %8d pool  %s%s", formula,
+                scan.seconds * 1e3, scan.levels, scan.bandLevels, scan.walkedPlacements,
                 scan.poolUsed, OutcomeName(scan.outcome), scan.outOfRoom ? " (out of room)" : "");
+    if (scan.outcome == engine::IsotopeOutcome::Finished) {
+        std::printf(", %.4f %% of the distribution", 100.0 * scan.share);
+    }
+    std::printf("\n");
 }
 
 }  // namespace
@@ -233,6 +242,7 @@ int main(int argc, char** argv) {
         int outOfRoom = 0;
         int32_t poolUsed = 0;
         int walkFormulas = 0;
+        int incomplete = 0;
         long levels = 0;
         long bandLevels = 0;
         long walks = 0;
@@ -253,13 +263,17 @@ int main(int argc, char** argv) {
             outOfRoom += scan.outOfRoom;
             poolUsed = std::max(poolUsed, scan.poolUsed);
             walkFormulas += scan.walkedPlacements > 0;
+            incomplete += scan.outcome == engine::IsotopeOutcome::Finished &&
+                          scan.share < engine::CompleteShare;
             slowest.emplace_back(scan.seconds, formula);
         }
         std::sort(slowest.rbegin(), slowest.rend());
         std::printf(
             "%d formulas, %ld levels: %ld band levels in %d formulas, %ld placements "
-            "walked in %d formulas; pool full in %d, largest pool use %d doubles\n",
-            count, levels, bandLevels, bandFormulas, walks, walkFormulas, outOfRoom, poolUsed);
+            "walked in %d formulas; pool full in %d, largest pool use %d doubles; %d finished "
+            "with less than %.0f %% of the distribution\n",
+            count, levels, bandLevels, bandFormulas, walks, walkFormulas, outOfRoom, poolUsed,
+            incomplete, 100.0 * engine::CompleteShare);
         for (size_t i = 0; i < slowest.size() && i < 8; ++i) {
             Scan scan{};
             Run(*read, *tables, slowest[i].second.c_str(), scan);
