@@ -54,8 +54,8 @@ void AppendTsvHeader(OutputBuffer& out, engine::CalcMode mode, bool explain);
 // Standard output's share of the answer: nothing in text format for a refused formula.
 void AppendAnswer(OutputBuffer& out, Format format, const Answer& answer);
 
-// Standard error's lines for a refused formula in text format: the message, and where reading
-// failed, the input with a caret under the failing character. `where` prefixes the message.
+// Standard error's lines for an answer that is not done, in text format: the message, and where
+// reading failed, the input with a caret under the failing character. `where` prefixes the message.
 void AppendRefusal(std::string& out, std::string_view where, const Answer& answer, bool caret);
 
 }  // namespace cli

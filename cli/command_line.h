@@ -32,8 +32,8 @@ inline constexpr std::string_view OptionsHelp =
     "  --no-grid        draw the diagram without its grid lines\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
-    "Exit status: 0 all answered, 1 a formula refused or incomplete or a file not written, 2 a\n"
-    "wrong command line.\n";
+    "Exit status: 0 all answered, 1 a formula refused or a file not written, 2 a wrong command\n"
+    "line.\n";
 
 enum class SourceKind { Argument, StandardInput, File };
 

@@ -310,18 +310,16 @@ class Calculator {
         answer.tables = m_tables.get();
         if (listing.outcome == engine::ListOutcome::Done) {
             cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
+        } else if (listing.outcome == engine::ListOutcome::Incomplete) {
+            // Answered with the rows found, and a message that says how much they hold.
+            Report(answer, where, cli::AnswerOutcome::Incomplete, engine::FailureMessage(listing),
+                   -1);
         } else {
-            // An incomplete distribution is answered all the same, with the rows found.
-            const bool answered = listing.outcome == engine::ListOutcome::Incomplete;
-            if (!answered) {
-                answer.rows = {};
-                answer.rowTexts = {};
-            }
+            answer.rows = {};
+            answer.rowTexts = {};
             Refuse(answer, where, ListFailure(listing.outcome), engine::FailureMessage(listing),
                    -1);
-            if (!answered) {
-                return;
-            }
+            return;
         }
         m_output.FlushIfFull();
         m_lastListed = true;
@@ -362,18 +360,22 @@ class Calculator {
                 return cli::AnswerOutcome::NucleiLimit;
             case engine::ListOutcome::PeakLimit:
                 return cli::AnswerOutcome::PeakLimit;
-            case engine::ListOutcome::Incomplete:
-                return cli::AnswerOutcome::Incomplete;
             default:
                 return cli::AnswerOutcome::Cancelled;
         }
     }
 
-    // Writes an answer that is not done, refused or incomplete with its rows, and its message
-    // on standard error; the batch then ends with status 1.
+    // A refused formula: its answer and message, and the batch ends with status 1.
     void Refuse(cli::Answer& answer, const Where& where, cli::AnswerOutcome outcome,
                 std::string message, std::int32_t position) {
         m_refused = true;
+        Report(answer, where, outcome, std::move(message), position);
+    }
+
+    // An answer that is not done: on standard output as the format writes it, and its message
+    // on standard error.
+    void Report(cli::Answer& answer, const Where& where, cli::AnswerOutcome outcome,
+                std::string message, std::int32_t position) {
         answer.outcome = outcome;
         answer.message = std::move(message);
         answer.position = position;

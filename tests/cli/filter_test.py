@@ -92,8 +92,10 @@ class JsonLines(unittest.TestCase):
         # The rows found are written; the message gives the share of the distribution they hold,
         # of which the listed rows hold all but peaks too small for a row.
         result, answers = self.answers(["--isotopes"], ["W50Mo50", "Sn12Hg10"])
-        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.returncode, 0)  # answered, if not wholly
         incomplete, complete = answers
+        self.assertEqual(result.stderr.decode(),
+                         f"valdron-calc: standard input:1: {incomplete['message']}\n")
         self.assertEqual(incomplete["outcome"], "incomplete")
         found = re.fullmatch(r"The peaks found hold only (\d+\.\d\d)% "
                              r"of the isotope distribution!",
