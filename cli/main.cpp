@@ -184,12 +184,12 @@ class Calculator {
         const Where where{source, line};
         cli::Answer answer = Begin(input);
         if (problem == cli::LineProblem::Nul) {
-            Refuse(answer, where, cli::AnswerOutcome::NulInLine, "the line holds a NUL byte",
+            Report(answer, where, cli::AnswerOutcome::NulInLine, "the line holds a NUL byte",
                    static_cast<std::int32_t>(cli::CharacterColumn(input, input.find('\0'))));
             return;
         }
         if (problem == cli::LineProblem::TooLong) {
-            Refuse(answer, where, cli::AnswerOutcome::TooLong, TooLongMessage(), -1);
+            Report(answer, where, cli::AnswerOutcome::TooLong, TooLongMessage(), -1);
             return;
         }
         if (Plain(input)) {
@@ -199,11 +199,11 @@ class Calculator {
         }
         const cli::DecodedFormula decoded = cli::DecodeFormula(input);
         if (decoded.tooLong) {
-            Refuse(answer, where, cli::AnswerOutcome::TooLong, TooLongMessage(), -1);
+            Report(answer, where, cli::AnswerOutcome::TooLong, TooLongMessage(), -1);
             return;
         }
         if (decoded.badCharacter >= 0) {
-            Refuse(answer, where, cli::AnswerOutcome::FormulaError,
+            Report(answer, where, cli::AnswerOutcome::FormulaError,
                    std::string(engine::kFormulaErrorMessage), decoded.badCharacter);
             return;
         }
@@ -291,7 +291,7 @@ class Calculator {
             [&](std::string_view name) { return m_store.FindUserSymbol(name); });
         if (reading.outcome != engine::ReadOutcome::Read) {
             const bool undefined = reading.outcome == engine::ReadOutcome::UndefinedSymbol;
-            Refuse(
+            Report(
                 answer, where,
                 undefined ? cli::AnswerOutcome::UndefinedSymbol : cli::AnswerOutcome::FormulaError,
                 engine::FailureMessage(reading), reading.errorPosition);
@@ -310,16 +310,18 @@ class Calculator {
         answer.tables = m_tables.get();
         if (listing.outcome == engine::ListOutcome::Done) {
             cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
-        } else if (listing.outcome == engine::ListOutcome::Incomplete) {
-            // Answered with the rows found, and a message that says how much they hold.
-            Report(answer, where, cli::AnswerOutcome::Incomplete, engine::FailureMessage(listing),
-                   -1);
         } else {
-            answer.rows = {};
-            answer.rowTexts = {};
-            Refuse(answer, where, ListFailure(listing.outcome), engine::FailureMessage(listing),
+            // An incomplete distribution is answered all the same, with the rows found.
+            const bool answered = listing.outcome == engine::ListOutcome::Incomplete;
+            if (!answered) {
+                answer.rows = {};
+                answer.rowTexts = {};
+            }
+            Report(answer, where, ListFailure(listing.outcome), engine::FailureMessage(listing),
                    -1);
-            return;
+            if (!answered) {
+                return;
+            }
         }
         m_output.FlushIfFull();
         m_lastListed = true;
@@ -360,22 +362,19 @@ class Calculator {
                 return cli::AnswerOutcome::NucleiLimit;
             case engine::ListOutcome::PeakLimit:
                 return cli::AnswerOutcome::PeakLimit;
+            case engine::ListOutcome::Incomplete:
+                return cli::AnswerOutcome::Incomplete;
             default:
                 return cli::AnswerOutcome::Cancelled;
         }
     }
 
-    // A refused formula: its answer and message, and the batch ends with status 1.
-    void Refuse(cli::Answer& answer, const Where& where, cli::AnswerOutcome outcome,
-                std::string message, std::int32_t position) {
-        m_refused = true;
-        Report(answer, where, outcome, std::move(message), position);
-    }
-
-    // An answer that is not done: on standard output as the format writes it, and its message
-    // on standard error.
+    // Writes an answer that is not done, on standard output as the format writes it and its
+    // message on standard error. All but an incomplete distribution, answered with the rows
+    // found, are refused: the batch then ends with status 1.
     void Report(cli::Answer& answer, const Where& where, cli::AnswerOutcome outcome,
                 std::string message, std::int32_t position) {
+        m_refused = m_refused || outcome != cli::AnswerOutcome::Incomplete;
         answer.outcome = outcome;
         answer.message = std::move(message);
         answer.position = position;
