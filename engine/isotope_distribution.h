@@ -102,10 +102,10 @@ inline IsotopeResult ResultOf(const IsotopeTables& tables) {
     return {tables.peakMass, tables.peakProbability, tables.IsotopeChoice};
 }
 
-// The share (0 ... 1) of the formula's whole distribution that the finished peaks of a
-// complete result hold; 1 for a formula without isotope data. The level stop looks at single
-// combinations, so a formula of many nuclei of several elements with abundant second isotopes
-// can end while the levels not computed hold much of it.
+// The share (0 ... 1) of the formula's whole distribution that the peaks of a finished result
+// hold; 1 for a formula without isotope data. The level stop looks at single combinations, so
+// a formula of many nuclei of several elements with abundant second isotopes can end while the
+// levels not computed hold much of it.
 double FoundShare(const FormulaTables& formula, const IsotopeResult& result);
 
 enum class IsotopeOutcome {
