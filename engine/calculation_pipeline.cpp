@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/element_table.h"
 #include "engine/formula_expansion.h"
 #include "engine/mass_calculation.h"
 #include "engine/token_table.h"
@@ -22,6 +23,21 @@ constexpr int RowSize = 64;
 constexpr double SmallestListedPercent = 0.005;
 
 using Text = char[MaxFormulaLength + 1];
+
+// The distribution leaves out the elements whose isotopes the table does not hold; after the
+// expansion every entry with atoms is an element, as groups are merged away.
+std::vector<std::string_view> ElementsWithoutIsotopes(const FormulaTables& formula) {
+    std::vector<std::string_view> symbols;
+    for (const FormulaToken& token : formula.TokenTable) {
+        if (token.symbolIndex < 0) {
+            break;
+        }
+        if (token.count > 0 && token.isotopeCount == 0) {
+            symbols.emplace_back(ElementTable[token.symbolIndex].symbol);
+        }
+    }
+    return symbols;
+}
 
 bool CopyText(std::string_view from, Text& to) {
     if (from.size() > MaxFormulaLength) {
@@ -278,8 +294,10 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
     switch (run.outcome) {
         case IsotopeOutcome::Finished: {
             const double share = FoundShare(formula, result);
-            return {share < CompleteShare ? ListOutcome::Incomplete : ListOutcome::Done,
-                    run.finishingRan, share};
+            std::vector<std::string_view> leftOut = ElementsWithoutIsotopes(formula);
+            const bool complete = share >= CompleteShare && leftOut.empty();
+            return {complete ? ListOutcome::Done : ListOutcome::Incomplete, run.finishingRan, share,
+                    std::move(leftOut)};
         }
         case IsotopeOutcome::Refused:
             return {ListOutcome::NucleiLimit, run.finishingRan};
@@ -321,8 +339,13 @@ std::string FailureMessage(const ResultListing& listing) {
             return NucleiLimitMessage();
         case ListOutcome::Cancelled:
             return std::string(kCancelledMessage);
-        case ListOutcome::Incomplete:
-            return IncompleteMessage(listing.foundShare);
+        case ListOutcome::Incomplete: {
+            std::string message = listing.leftOut.empty() ? "" : LeftOutMessage(listing.leftOut);
+            if (listing.foundShare < CompleteShare) {
+                message += (message.empty() ? "" : " ") + IncompleteMessage(listing.foundShare);
+            }
+            return message;
+        }
         case ListOutcome::PeakLimit:
             break;
     }
@@ -336,6 +359,19 @@ std::string IncompleteMessage(double foundShare) {
     return "The peaks found hold " +
            (shown == "0.00" ? std::string("less than 0.01") : "only " + std::string(shown)) +
            "% of the isotope distribution!";
+}
+
+std::string LeftOutMessage(const std::vector<std::string_view>& symbols) {
+    std::string named;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        if (i > 0) {
+            named += i + 1 == symbols.size() ? " and " : ", ";
+        }
+        named += symbols[i];
+    }
+    return named +
+           (symbols.size() == 1 ? " has no isotope data and is" : " have no isotope data and are") +
+           " left out of the isotope distribution!";
 }
 
 std::string UndefinedSymbolMessage(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/formula_text.h"
 #include "engine/function_ref.h"
@@ -18,7 +19,8 @@ enum class CalcMode : int32_t { MassPercent = 1018, IsotopeDistribution = 1019 }
 enum class ReadOutcome { Read, FormulaError, UndefinedSymbol };
 
 // Incomplete: the isotope distribution finished and its rows are listed, but its peaks hold
-// less than CompleteShare of it (FoundShare).
+// less than CompleteShare of it (FoundShare), or the formula has elements without isotope data,
+// which the distribution leaves out.
 enum class ListOutcome { Done, NucleiLimit, Cancelled, PeakLimit, Incomplete };
 
 // A distribution whose peaks hold less than this share of it is incomplete: more than a percent
@@ -63,6 +65,9 @@ struct ResultListing {
     ListOutcome outcome;
     bool finishingRan;        // isotope mode: the tables hold an IsotopeResult
     double foundShare = 1.0;  // isotope mode, finished: FoundShare of the result
+    // Isotope mode, finished: the symbols of the elements without isotope data, in the order of
+    // the formula.
+    std::vector<std::string_view> leftOut = {};
 };
 
 // Rows of the TokenTable that ReadFormula left in formula; tables are used, and messages pumped,
@@ -87,5 +92,8 @@ inline constexpr std::string_view kPeakLimitMessage =
     "The number of peaks exceeded the limits of 999!";
 // "The peaks found hold only 48.43% of the isotope distribution!", or "less than 0.01%".
 std::string IncompleteMessage(double foundShare);
+// "Tc has no isotope data and is left out of the isotope distribution!", or "Tc and Pu have ...
+// are left out ...".
+std::string LeftOutMessage(const std::vector<std::string_view>& symbols);
 
 }  // namespace engine

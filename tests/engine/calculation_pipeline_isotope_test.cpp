@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,8 +92,6 @@ TEST_F(IsotopeRows, RowsInDiscoveryOrderFromPeaksOfAtLeastFiveThousandthsPercent
         // The largest peak is the second found: intensities are relative to it.
         {"Br2", 158, {"158|51|25.69%", "160|100|49.99%", "162|49|24.31%"}},
         {"NaF", 42, {"42|100|100.00%"}},
-        // No isotope data: the mass number is known, but there is no peak.
-        {"Tc", 99, {}},
     };
     for (const Case& c : cases) {
         const Calculation run = Calculate(c.formula);
@@ -116,8 +115,8 @@ TEST_F(IsotopeRows, FifteenThousandNucleiAreComputedAndOneMoreIsRefused) {
     const Calculation limit = Calculate("F15000");
     EXPECT_EQ(limit.listing.outcome, ListOutcome::Done);
     EXPECT_EQ(limit.rows, std::vector<std::string>{"285000|100|100.00%"});
-    // Atoms without isotope data are no nuclei of the count.
-    EXPECT_EQ(Calculate("F14999Tc2").listing.outcome, ListOutcome::Done);
+    // Atoms without isotope data are no nuclei of the count: computed, with Tc left out.
+    EXPECT_EQ(Calculate("F14999Tc2").listing.outcome, ListOutcome::Incomplete);
 
     const Calculation over = Calculate("F15001");
     EXPECT_EQ(over.listing.outcome, ListOutcome::NucleiLimit);
@@ -202,6 +201,34 @@ TEST_F(IsotopeRows, ResultsMissingAPercentOfTheDistributionAreIncomplete) {
     EXPECT_TRUE(Calculate("W40Mo40Sn10").rows.empty());
     // Nothing to find: no isotope data.
     EXPECT_EQ(Calculate("Tc").listing.foundShare, 1.0);
+}
+
+// The isotope table holds nothing for 22 elements; the distribution is that of the rest of the
+// formula, and the listing names what it leaves out.
+TEST_F(IsotopeRows, ElementsWithoutIsotopeDataAreLeftOutAndNamed) {
+    struct Case {
+        const char* formula;
+        std::vector<std::string_view> leftOut;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"TcBr2", {"Tc"}, {"158|51|25.69%", "160|100|49.99%", "162|49|24.31%"}},
+        {"Tc", {"Tc"}, {}},
+        {"Br2PuNpTc", {"Pu", "Np", "Tc"}, {"158|51|25.69%", "160|100|49.99%", "162|49|24.31%"}},
+        // Groups are merged into their elements, and none of those lacks isotopes.
+        {"Ph2O", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const Calculation run = Calculate(c.formula);
+        EXPECT_EQ(run.listing.leftOut, c.leftOut);
+        EXPECT_EQ(run.listing.outcome,
+                  c.leftOut.empty() ? ListOutcome::Done : ListOutcome::Incomplete);
+        if (!c.leftOut.empty()) {
+            EXPECT_EQ(run.rows, c.rows);
+            EXPECT_EQ(run.listing.foundShare, 1.0);
+        }
+    }
 }
 
 TEST_F(IsotopeRows, StopKeepsTheRowsFinishedBeforeIt) {

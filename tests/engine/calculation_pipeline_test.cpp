@@ -112,6 +112,13 @@ TEST(ReadFormula, MessagesOfTheRefusals) {
               "The peaks found hold only 48.43% of the isotope distribution!");
     EXPECT_EQ(IncompleteMessage(0.00004),
               "The peaks found hold less than 0.01% of the isotope distribution!");
+    EXPECT_EQ(FailureMessage({ListOutcome::Incomplete, true, 1.0, {"Tc"}}),
+              "Tc has no isotope data and is left out of the isotope distribution!");
+    EXPECT_EQ(FailureMessage({ListOutcome::Incomplete, true, 0.5, {"Tc", "Pu"}}),
+              "Tc and Pu have no isotope data and are left out of the isotope distribution! "
+              "The peaks found hold only 50.00% of the isotope distribution!");
+    EXPECT_EQ(LeftOutMessage({"Np", "Pu", "Am"}),
+              "Np, Pu and Am have no isotope data and are left out of the isotope distribution!");
 }
 
 // Positions are in the text as typed, whichever step found the fault: cleaning works on the text
