@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "files/file_replacement.h"
+#include "settings/profile.h"
 
 namespace cli {
 namespace {
@@ -154,10 +155,23 @@ std::string CheckCombination(Options& options, bool inputIsTerminal) {
             }
         }
     }
+    // The profile is only read: a diagram file in its place would lose the user's symbols.
+    const std::string profile = ProfilePath(options);
+    for (const DiagramPath& diagram : paths) {
+        if (!diagram.path.empty() && SameFile(diagram.path, profile)) {
+            return std::string(diagram.option) + " " + std::string(diagram.path) +
+                   " names the profile of the user-defined symbols";
+        }
+    }
     return {};
 }
 
 }  // namespace
+
+std::string ProfilePath(const Options& options) {
+    return options.profilePath.empty() ? settings::DefaultProfilePath("valdron")
+                                       : options.profilePath;
+}
 
 Arguments ParseArguments(std::span<char*> args, bool inputIsTerminal) {
     Arguments parsed;

@@ -32,8 +32,8 @@ inline constexpr std::string_view OptionsHelp =
     "  --no-grid        draw the diagram without its grid lines\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
-    "Exit status: 0 all answered, 1 a formula refused or a file not written, 2 a wrong command\n"
-    "line.\n";
+    "Exit status: 0 all answered, 1 a formula refused, a file not written or the output not\n"
+    "writable, 2 a wrong command line or an unreadable file named on it.\n";
 
 enum class SourceKind { Argument, StandardInput, File };
 
@@ -60,6 +60,9 @@ struct Arguments {
     Options options;
     std::string error;  // empty when the command line is usable
 };
+
+// The profile whose user-defined symbols are read: --profile, or the window program's.
+std::string ProfilePath(const Options& options);
 
 // The options and sources of the command line args (without the program's name), checked
 // together; standard input is the source when none is given and it is not a terminal.

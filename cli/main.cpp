@@ -169,8 +169,7 @@ class Calculator {
     Calculator(const cli::Options& options, Output& output)
         : m_options(options),
           m_output(output),
-          m_profile(options.profilePath.empty() ? settings::DefaultProfilePath("valdron")
-                                                : options.profilePath),
+          m_profile(cli::ProfilePath(options)),
           m_store(m_profile),
           m_formula(std::make_unique<engine::FormulaTables>()),
           m_tables(IsotopeTablesFor(options)) {}
