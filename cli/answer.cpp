@@ -77,6 +77,8 @@ std::string_view TsvEscape(char c) {
             return "\\r";
         case '\\':
             return "\\\\";
+        case '\0':
+            return "\\0";
         default:
             return {};
     }

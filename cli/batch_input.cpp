@@ -9,6 +9,13 @@ namespace {
 // four for anything else outside Latin-1, plus a CR.
 constexpr std::size_t MaxLineBytes = MaxFormulaCharacters * 4 + 1;
 
+// Editors that save UTF-8 may begin the file with a byte order mark. Out of line, as the line
+// loop runs it once.
+[[gnu::noinline, gnu::cold]] std::string_view WithoutByteOrderMark(std::string_view line) {
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    return line.starts_with(ByteOrderMark) ? line.substr(ByteOrderMark.size()) : line;
+}
+
 struct CodePoint {
     std::uint32_t value;
     std::size_t length;  // 0: malformed
@@ -55,6 +62,9 @@ char FormulaCharacter(std::uint32_t c) {
     }
     if (c == 0x00B7 || c == 0x2022 || c == 0x2219) {  // middle dot, bullet, bullet operator
         return '*';
+    }
+    if (c == 0x00A0 || c == 0x202F) {  // no-break spaces, as word processors put them
+        return ' ';
     }
     if (c != 0 && c <= 0xFF) {
         return static_cast<char>(c);
@@ -112,6 +122,9 @@ void LineSplitter::EndLine(std::string_view line, LineHook hook) {
     }
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
+    }
+    if (m_number == 1) [[unlikely]] {
+        line = WithoutByteOrderMark(line);
     }
     if (!line.empty()) {
         // A plain loop: lines are short, and a library search costs more to start than this.

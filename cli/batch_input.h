@@ -29,8 +29,9 @@ struct InputLine {
 
 using LineHook = engine::FunctionRef<void(const InputLine& line)>;
 
-// Splits bytes into lines at LF, dropping a CR before it and skipping empty lines. It holds at
-// most one line's worth of bytes, whatever the length of a line or of the input.
+// Splits bytes into lines at LF, dropping a CR before it and a UTF-8 byte order mark at the
+// start, and skipping empty lines. It holds at most one line's worth of bytes, whatever the
+// length of a line or of the input.
 class LineSplitter {
   public:
     void Feed(std::string_view bytes, LineHook hook);
@@ -52,9 +53,9 @@ struct DecodedFormula {
     bool tooLong = false;
 };
 
-// UTF-8 text as a terminal or a document gives it. Subscript digits read as digits and the
-// middle dot, bullet and bullet operator as the adduct '*'; a character beyond Latin-1, a
-// malformed sequence or a NUL is refused at its character position.
+// UTF-8 text as a terminal or a document gives it. Subscript digits read as digits, the
+// middle dot, bullet and bullet operator as the adduct '*', and no-break spaces as blanks; a
+// character beyond Latin-1, a malformed sequence or a NUL is refused at its character position.
 DecodedFormula DecodeFormula(std::string_view utf8);
 
 // Bytes of the well-formed UTF-8 sequence at `at`; 0 when it is malformed.

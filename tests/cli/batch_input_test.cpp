@@ -34,6 +34,7 @@ std::vector<Line> Lines(std::string_view input, std::size_t piece) {
 TEST(LineSplitter, LinesAreTheSameHoweverTheBytesArrive) {
     using P = LineProblem;
     const std::string longLine(100000, 'H');
+    const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         std::string input;
         std::vector<Line> lines;
@@ -50,6 +51,9 @@ TEST(LineSplitter, LinesAreTheSameHoweverTheBytesArrive) {
         {"C\n" + longLine, {{"C", 1, P::None}, {"", 2, P::TooLong}}},
         {"", {}},
         {"\n\r\n", {}},
+        // A byte order mark before the first line is no part of it; anywhere else it stays.
+        {bom + "H2O\n" + bom + "C\n", {{"H2O", 1, P::None}, {bom + "C", 2, P::None}}},
+        {bom + "\r\nC\n", {{"C", 2, P::None}}},
     };
     for (const Case& c : cases) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
@@ -66,12 +70,13 @@ TEST(DecodeFormula, PastedCharactersReadAsTheFormulaMeansThem) {
     };
     const Case cases[] = {
         {"CuSO4*5H2O", "CuSO4*5H2O", -1},
-        {"C\u2086H\u2081\u2082O\u2086", "C6H12O6", -1},  // subscript digits
-        {"CuSO4\u00b75H2O", "CuSO4*5H2O", -1},           // middle dot
-        {"CuSO4\u20225H2O", "CuSO4*5H2O", -1},           // bullet
-        {"CuSO4\u22195H2O", "CuSO4*5H2O", -1},           // bullet operator
-        {"H\u00e9", "H\xe9", -1},                        // Latin-1 passes, for the reading to judge
-        {"H\u2082O\u20ac", "", 3},                       // beyond Latin-1: its character position
+        {"C\u2086H\u2081\u2082O\u2086", "C6H12O6", -1},       // subscript digits
+        {"CuSO4\u00b75H2O", "CuSO4*5H2O", -1},                // middle dot
+        {"CuSO4\u20225H2O", "CuSO4*5H2O", -1},                // bullet
+        {"CuSO4\u22195H2O", "CuSO4*5H2O", -1},                // bullet operator
+        {"CuSO4\u00a0\u00b7\u202f5H2O", "CuSO4 * 5H2O", -1},  // no-break spaces
+        {"H\u00e9", "H\xe9", -1},   // Latin-1 passes, for the reading to judge
+        {"H\u2082O\u20ac", "", 3},  // beyond Latin-1: its character position
         {"H\u2082O\U0001F600", "", 3},
         {"H2\xff", "", 2},         // not UTF-8
         {"H\xc3", "", 1},          // cut short

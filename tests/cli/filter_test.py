@@ -166,6 +166,16 @@ class TabSeparated(unittest.TestCase):
         self.assertEqual(refused[0]["outcome"], "formula_error")
         self.assertEqual(refused[0]["position"], "3")
 
+    def test_fields_stay_in_their_column_whatever_they_hold(self):
+        # Fields are never quoted, so a quote is a character like any other; what would end a
+        # field or a line is escaped, and so is a NUL.
+        typed = ['"H2O', 'H2O"', "H\\2", "H2\x00O", "H2\tO"]
+        header, records, rows = self.table([], typed)
+        self.assertEqual(len(records), len(typed))
+        self.assertTrue(all(len(row) == len(header) for row in rows))
+        self.assertEqual([r["formula"] for r in records],
+                         ['"H2O', 'H2O"', "H\\\\2", "H2\\0O", "H2\\tO"])
+
     def test_isotope_columns(self):
         header, records, _ = self.table(["--isotopes", "--no-header"], ["Br2"])
         self.assertEqual(header[0], "Br2")  # no header line: the first line is data
