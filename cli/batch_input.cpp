@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/formula_text.h"
+
 namespace cli {
 namespace {
 
@@ -55,21 +57,12 @@ CodePoint NextCodePoint(std::string_view text, std::size_t at) {
     return {value, length};
 }
 
-// What a pasted character stands for in a formula; 0 for none.
+// What a character stands for in a formula; 0 for none.
 char FormulaCharacter(std::uint32_t c) {
-    if (c >= 0x2080 && c <= 0x2089) {  // subscript digits
-        return static_cast<char>('0' + (c - 0x2080));
+    if (const char pasted = engine::PastedCharacter(c)) {
+        return pasted;
     }
-    if (c == 0x00B7 || c == 0x2022 || c == 0x2219) {  // middle dot, bullet, bullet operator
-        return '*';
-    }
-    if (c == 0x00A0 || c == 0x202F) {  // no-break spaces, as word processors put them
-        return ' ';
-    }
-    if (c != 0 && c <= 0xFF) {
-        return static_cast<char>(c);
-    }
-    return 0;
+    return c != 0 && c <= 0xFF ? static_cast<char>(c) : '\0';
 }
 
 }  // namespace

@@ -4,6 +4,23 @@
 
 namespace engine {
 
+char PastedCharacter(char32_t character) {
+    if (character >= U'\u2080' && character <= U'\u2089') {
+        return static_cast<char>('0' + (character - U'\u2080'));
+    }
+    switch (character) {
+        case U'\u00B7':  // middle dot
+        case U'\u2022':  // bullet
+        case U'\u2219':  // bullet operator
+            return '*';
+        case U'\u00A0':  // no-break space
+        case U'\u202F':  // narrow no-break space
+            return ' ';
+        default:
+            return 0;
+    }
+}
+
 int InsertChar(char* text, int pos, char ch) {
     const int length = static_cast<int>(std::strlen(text));
     if (pos > length) {

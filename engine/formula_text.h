@@ -6,6 +6,11 @@ namespace engine {
 
 inline constexpr int MaxFormulaLength = 256;
 
+// What a character that documents put into formulas stands for: a subscript digit for the
+// digit, the middle dot, bullet and bullet operator for the adduct '*', a no-break space for a
+// blank; 0 for any other character.
+char PastedCharacter(char32_t character);
+
 // Puts ch at pos, moving the rest (terminator included) one place right; returns the new
 // length. The buffer must have room for one more character. A pos beyond the end appends.
 int InsertChar(char* text, int pos, char ch);

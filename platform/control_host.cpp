@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QValidator>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -508,6 +509,38 @@ void ControlHost::LimitText(int id, int characters) {
         edit = combo->lineEdit();
     if (edit)
         edit->setMaxLength(characters);
+}
+
+namespace {
+
+// The toolkit runs a field's validator over its whole text after every edit by the user, and
+// never over text that the program sets.
+class ReplacingValidator final : public QValidator {
+  public:
+    ReplacingValidator(ControlHost::CharacterReplacement replace, QObject* parent)
+        : QValidator(parent), m_replace(replace) {}
+
+    State validate(QString& input, int& /*position*/) const override {
+        for (QChar& ch : input) {
+            if (const char replacement = m_replace(ch.unicode()))
+                ch = QChar::fromLatin1(replacement);
+        }
+        return Acceptable;
+    }
+
+  private:
+    ControlHost::CharacterReplacement m_replace;
+};
+
+}  // namespace
+
+void ControlHost::ReplaceTypedCharacters(int id, CharacterReplacement replace) {
+    QWidget* w = impl().Control(id);
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        edit = combo->lineEdit();
+    if (edit)
+        edit->setValidator(new ReplacingValidator(replace, edit));
 }
 
 std::vector<std::string> ControlHost::GetComboList(int id) const {

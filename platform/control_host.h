@@ -50,6 +50,10 @@ class ControlHost {
     // pasting, as the window system's text limit: a longer paste is cut in the field, where the
     // user sees it.
     void LimitText(int id, int characters);
+    // Each character that the user types or pastes into an edit field, or a combo box's field,
+    // becomes what `replace` gives for it, where that is not 0; the field shows the result.
+    using CharacterReplacement = char (*)(char32_t character);
+    void ReplaceTypedCharacters(int id, CharacterReplacement replace);
 
     // The list of a combo box, top to bottom. Changing the list never changes the text of its
     // field, and leaves no entry selected.

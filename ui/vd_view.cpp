@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/calculation_pipeline.h"
+#include "engine/formula_text.h"
 #include "ui/form_template.h"
 #include "ui/isotope_diagram_dlg.h"
 #include "ui/main_frame.h"
@@ -80,6 +81,8 @@ void CVdView::ConnectControls() {
     platform::FrameWindow& frame = m_frame.Window();
     // What the field shows is what is calculated: it takes no more than a calculation reads.
     form.LimitText(IDC_FORMULA, static_cast<int>(kMaxFormulaText));
+    // Formulas pasted from documents bring subscript digits, middle dots and no-break spaces.
+    form.ReplaceTypedCharacters(IDC_FORMULA, engine::PastedCharacter);
     form.SetNotifyHandler(IDC_FORMULA, Notification::EditChange, [this] { OnFormulaEdited(); });
     form.SetNotifyHandler(IDC_FORMULA, Notification::SelChange, [this] { OnHistorySelected(); });
     struct Post {

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -51,6 +53,19 @@ void TypeText(ControlHost& host, int id, std::string_view text) {
         QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(ch));
         QApplication::sendEvent(target, &release);
     }
+}
+
+void PasteText(ControlHost& host, int id, std::string_view utf8) {
+    host.SetFocus(id);
+    QWidget* target = host.impl().Control(id);
+    auto* edit = qobject_cast<QLineEdit*>(target);
+    if (auto* combo = qobject_cast<QComboBox*>(target))
+        edit = combo->lineEdit();
+    if (!edit)
+        return;
+    QGuiApplication::clipboard()->setText(
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    edit->paste();
 }
 
 void ClickControl(ControlHost& host, int id) {

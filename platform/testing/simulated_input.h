@@ -17,6 +17,9 @@ namespace platform::test {
 void PressKey(const ControlHost& host, std::string_view keys);
 // Gives the control the focus and types the characters into it one by one.
 void TypeText(ControlHost& host, int id, std::string_view text);
+// Gives the edit field, or combo box's field, the focus and pastes UTF-8 text into it from the
+// clipboard, as Ctrl+V does.
+void PasteText(ControlHost& host, int id, std::string_view utf8);
 // A mouse click on a button, check box or radio button; nothing happens when it is disabled.
 void ClickControl(ControlHost& host, int id);
 // The mouse wheel turned over the control, one notch at a time (negative: towards the user),

@@ -204,6 +204,25 @@ TEST(Calculate, AnIncompleteDistributionIsListedAndSaidToBeIncomplete) {
     EXPECT_EQ(program.Form().GetText(IDC_MASS), "14100");
 }
 
+// What documents put into formulas becomes what the formula means as it enters the field, so
+// that the field shows what is calculated; other characters stay, for the reading to refuse.
+TEST(Calculate, PastedSubscriptsDotsAndNoBreakSpacesReadAsTheFormulaMeansThem) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    platform::test::PasteText(form, IDC_FORMULA, "CuSO\u2084\u00a0\u00b7\u202f5H\u2082O");
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "CuSO4 * 5H2O");
+    platform::test::PressKey(form, "Return");
+    EXPECT_EQ(form.GetText(IDC_MASS), "249.69");
+    EXPECT_TRUE(program.messages.empty());
+
+    program.TypeFormula("");
+    platform::test::PasteText(form, IDC_FORMULA, "H\u2082O\u20ac");
+    platform::test::PressKey(form, "Return");
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_EQ(program.messages[0].text, "Error detected in formula string !");
+}
+
 // Ten tin atoms take tens of thousands of steps, so the engine lets messages through many times.
 constexpr const char* kLongIsotopeFormula = "Sn10";
 
