@@ -176,8 +176,8 @@ class Calculator {
 
     bool Refused() const { return m_refused; }
 
-    // A line of a file or of standard input is named in messages by `source` and `line`; an
-    // argument (line 0) is not.
+    // Messages name a line of a file or of standard input by `source` and `line`, and an
+    // argument by its `line` among the formulas of the command line; line 0 is not named.
     void Answer(std::string_view input, std::string_view source, std::int64_t line,
                 cli::LineProblem problem) {
         const Where where{source, line};
@@ -379,9 +379,12 @@ class Calculator {
         answer.position = position;
         cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
         std::string text;
-        const std::string place =
-            where.line == 0 ? std::string()
-                            : std::string(where.source) + ":" + std::to_string(where.line) + ": ";
+        std::string place;
+        if (where.source.empty() && where.line > 0) {
+            place = "argument " + std::to_string(where.line) + ": ";
+        } else if (where.line > 0) {
+            place = std::string(where.source) + ":" + std::to_string(where.line) + ": ";
+        }
         cli::AppendRefusal(text, place, answer, m_options.format == cli::Format::Text);
         m_output.WriteError(text);
     }
@@ -438,12 +441,17 @@ int Run(const cli::Options& options) {
     }
     Calculator calculator(options, output);
     bool readFailed = false;
+    // Among several sources, as grep names files among several, a message names the argument.
+    const bool nameArguments = options.sources.size() > 1;
+    std::int64_t argument = 0;
     for (const cli::Source& source : options.sources) {
         if (output.Failed()) {
             break;
         }
         if (source.kind == cli::SourceKind::Argument) {
-            calculator.Answer(source.text, {}, 0, cli::LineProblem::None);
+            ++argument;
+            calculator.Answer(source.text, {}, nameArguments ? argument : 0,
+                              cli::LineProblem::None);
         } else if (source.kind == cli::SourceKind::StandardInput) {
             readFailed |= !AnswerLines(STDIN_FILENO, "standard input", calculator, output);
         } else {
