@@ -406,6 +406,13 @@ QWidget* ControlHost::Impl::Control(int id) const {
     return it == controls.end() ? nullptr : it->second.data();
 }
 
+QLineEdit* ControlHost::Impl::EditField(int id) const {
+    QWidget* control = Control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(control);
+}
+
 void ControlHost::Impl::Notify(int id, Notification what) {
     auto it = handlers.find({id, what});
     if (it == handlers.end() || !it->second)
@@ -503,11 +510,7 @@ int ControlHost::GetCheckedRadioButton(int first, int last) const {
 }
 
 void ControlHost::LimitText(int id, int characters) {
-    QWidget* w = impl().Control(id);
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        edit = combo->lineEdit();
-    if (edit)
+    if (QLineEdit* edit = impl().EditField(id))
         edit->setMaxLength(characters);
 }
 
@@ -535,11 +538,7 @@ class ReplacingValidator final : public QValidator {
 }  // namespace
 
 void ControlHost::ReplaceTypedCharacters(int id, CharacterReplacement replace) {
-    QWidget* w = impl().Control(id);
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    if (auto* combo = qobject_cast<QComboBox*>(w))
-        edit = combo->lineEdit();
-    if (edit)
+    if (QLineEdit* edit = impl().EditField(id))
         edit->setValidator(new ReplacingValidator(replace, edit));
 }
 

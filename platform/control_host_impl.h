@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -52,6 +53,8 @@ struct ControlHost::Impl {
     T* ControlAs(int id) const {
         return qobject_cast<T*>(Control(id));
     }
+    // The edit field, or the field of the combo box, with that ID; nullptr for other controls.
+    QLineEdit* EditField(int id) const;
     void Notify(int id, Notification what);
     // The first control in tab order that takes the focus, or nullptr.
     QWidget* FirstTabStop() const;

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -57,10 +56,7 @@ void TypeText(ControlHost& host, int id, std::string_view text) {
 
 void PasteText(ControlHost& host, int id, std::string_view utf8) {
     host.SetFocus(id);
-    QWidget* target = host.impl().Control(id);
-    auto* edit = qobject_cast<QLineEdit*>(target);
-    if (auto* combo = qobject_cast<QComboBox*>(target))
-        edit = combo->lineEdit();
+    QLineEdit* edit = host.impl().EditField(id);
     if (!edit)
         return;
     QGuiApplication::clipboard()->setText(
