@@ -66,7 +66,9 @@ class DialogWidget : public QDialog {
             return;
         }
         m_painting = true;
-        ImageSurface surface(width(), height());
+        // In the screen's own pixels, so that a desktop that scales the window does not stretch
+        // the picture.
+        ImageSurface surface(width(), height(), devicePixelRatioF());
         surface.FillSolidRect({0, 0, width(), height()},
                               FromQColor(palette().color(QPalette::Window)));
         onPaint(surface);

@@ -96,16 +96,18 @@ int DevicePenWidth(const Surface::Impl& d, int width) {
     return std::max(1, std::abs(MulDiv(width, d.viewportExt.cx, d.windowExt.cx)));
 }
 
-QPen ToQPen(const Surface::Impl& d) {
+// The pen for drawing in the screen's own pixels, `scale` of them to a pixel of the surface.
+QPen ToQPen(const Surface::Impl& d, qreal scale) {
     if (d.pen.style == PenStyle::Null)
         return QPen(Qt::NoPen);
-    int px = DevicePenWidth(d, d.pen.width);
+    const int px = DevicePenWidth(d, d.pen.width);
+    const int screenPx = std::max(1, qRound(px * scale));
     QPen pen(ToQColor(d.pen.color));
-    pen.setWidth(px);
+    pen.setWidth(screenPx);
     pen.setCapStyle(px > 1 ? Qt::RoundCap : Qt::FlatCap);
     if (d.pen.style == PenStyle::Dash) {
         // 18 pixels on, 6 off, as the display draws dashed cosmetic pens.
-        pen.setDashPattern({18.0 / px, 6.0 / px});
+        pen.setDashPattern({18.0 * scale / screenPx, 6.0 * scale / screenPx});
     }
     return pen;
 }
@@ -198,8 +200,14 @@ void Surface::LineTo(int x, int y) {
     QPainter& p = *m_impl->painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(ToQPen(*m_impl));
-    p.drawLine(from.x, from.y, to.x, to.y);
+    // Where the desktop scales by a fraction (its text at 125 %), a line one pixel wide would
+    // cover one or two rows of the screen by where it falls. Drawn in the screen's own pixels,
+    // the lines of one pen are all alike.
+    const qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    p.scale(1.0 / scale, 1.0 / scale);
+    p.setPen(ToQPen(*m_impl, scale));
+    p.drawLine(qRound(from.x * scale), qRound(from.y * scale), qRound(to.x * scale),
+               qRound(to.y * scale));
     p.restore();
 }
 
@@ -332,10 +340,12 @@ std::unique_ptr<Surface::Impl> PainterImpl(QPainter& painter) {
     return impl;
 }
 
-std::unique_ptr<Surface::Impl> ImageImpl(int width, int height) {
+std::unique_ptr<Surface::Impl> ImageImpl(int width, int height, double scale) {
     auto impl = std::make_unique<Surface::Impl>();
     impl->image =
-        std::make_unique<QImage>(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+        std::make_unique<QImage>(std::max(1, qRound(width * scale)),
+                                 std::max(1, qRound(height * scale)), QImage::Format_RGB32);
+    impl->image->setDevicePixelRatio(scale);
     // Text on the image measures as on the screen, so the image shows what a window would.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         int dpm = qRound(screen->logicalDotsPerInch() / 0.0254);
@@ -353,7 +363,8 @@ std::unique_ptr<Surface::Impl> ImageImpl(int width, int height) {
 
 PainterSurface::PainterSurface(QPainter& painter) : Surface(PainterImpl(painter)) {}
 
-ImageSurface::ImageSurface(int width, int height) : Surface(ImageImpl(width, height)) {}
+ImageSurface::ImageSurface(int width, int height, double scale)
+    : Surface(ImageImpl(width, height, scale)) {}
 ImageSurface::~ImageSurface() = default;
 
 int ImageSurface::Width() const {

@@ -153,10 +153,11 @@ class Surface {
 };
 
 // A surface on an image of its own, white to begin with; for rendering without a window.
-// Needs a running GUI session (the application object).
+// Needs a running GUI session (the application object). With a scale, the image has that many
+// pixels to each of the surface, as a screen that the desktop scales.
 class ImageSurface : public Surface {
   public:
-    ImageSurface(int width, int height);
+    ImageSurface(int width, int height, double scale = 1.0);
     ~ImageSurface() override;
 
     int Width() const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,6 +75,42 @@ TEST(SurfaceMapping, GeometricPenWidthScalesWithTheMapping) {
     std::vector<int> ink = InkColumns(s, 40, 60);
     ASSERT_FALSE(ink.empty());
     EXPECT_EQ(ink.back() - ink.front() + 1, 6);
+}
+
+// Rows of the image, in column x, that hold a dark pixel, as runs: {first row, rows}.
+std::vector<std::pair<int, int>> InkRuns(const ImageSurface& s, int x) {
+    std::vector<std::pair<int, int>> runs;
+    for (int y = 0; y < s.Height(); ++y) {
+        if (!IsInk(platform::test::PixelAt(s, x, y)))
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == y)
+            ++runs.back().second;
+        else
+            runs.push_back({y, 1});
+    }
+    return runs;
+}
+
+// Under a desktop scaled by 125 %, a line one pixel wide covers 1.25 rows of the screen; every
+// line of a pen is as wide as every other wherever it falls, as the diagram's grid lines must be.
+TEST(SurfaceMapping, LinesOfOnePenAreAlikeOnAScaledScreen) {
+    struct Case {
+        int width;       // of the pen, in pixels of the surface
+        int screenRows;  // what each line covers on the screen
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 4}}) {
+        SCOPED_TRACE(c.width);
+        ImageSurface s(40, 100, 1.25);
+        s.SelectPen({platform::PenStyle::Solid, c.width, kBlack});
+        for (int y = 5; y < 95; y += 9) {
+            s.MoveTo(0, y);
+            s.LineTo(40, y);
+        }
+        const std::vector<std::pair<int, int>> runs = InkRuns(s, 25);
+        ASSERT_EQ(runs.size(), 10u);
+        for (const auto& [first, rows] : runs)
+            EXPECT_EQ(rows, c.screenRows) << "at row " << first;
+    }
 }
 
 TEST(SurfaceText, TextOutAlignmentPlacesTheReferencePoint) {
