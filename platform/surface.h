@@ -160,6 +160,7 @@ class ImageSurface : public Surface {
     ImageSurface(int width, int height, double scale = 1.0);
     ~ImageSurface() override;
 
+    // In pixels of the image.
     int Width() const;
     int Height() const;
 };
