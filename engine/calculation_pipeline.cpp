@@ -51,9 +51,11 @@ bool CopyText(std::string_view from, Text& to) {
 // A stored formula is often the text exactly as it was typed, with blanks and square or curly
 // brackets, which the tokenizer and the multipliers do not read. Cleaning it as typed text is
 // cleaned keeps "[Fe(CO)4]2" meaning two Fe(CO)4, and refuses a stored formula that could never
-// be read, such as one with a single point.
+// be read, such as one with a single point. The separators go before the length is judged, as
+// for typed text: a hand-edited formula written with many '-' may still fit.
 bool CleanStoredFormula(std::string_view stored, Text& cleaned) {
-    return CopyText(stored, cleaned) && CleanFormula(cleaned) < 0;
+    std::string text(stored);
+    return CleanFormula(text.data()) < 0 && CopyText(text.c_str(), cleaned);
 }
 
 // "%.*f" of a value that printf would round the same way, from its scaled value: the

@@ -16,14 +16,14 @@ std::string FormulaKey(int slot) {
 }
 
 std::string Stored(const IniDocument& document, const std::string& key) {
-    std::string value = document.Find(kUserSymbolSection, key).value_or(std::string());
-    if (value.size() > kMaxStoredSymbolText)
-        value.resize(kMaxStoredSymbolText);
-    return value;
+    return document.Find(kUserSymbolSection, key).value_or(std::string());
 }
 
 std::string SlotName(const IniDocument& document, int slot) {
-    return Stored(document, NameKey(slot));
+    std::string name = Stored(document, NameKey(slot));
+    if (name.size() > kMaxStoredSymbolText)
+        name.resize(kMaxStoredSymbolText);
+    return name;
 }
 
 bool IsLetterOrDigit(char c) {

@@ -14,7 +14,8 @@ namespace settings {
 
 inline constexpr int kUserSymbolSlots = 50;
 inline constexpr std::size_t kMaxSymbolNameLength = 14;
-// A name or formula of a hand-edited file is used as far as this many characters.
+// A name of a hand-edited file is used as far as this many characters. A formula is used
+// whole: cut, it would stand for another compound; the reading refuses one that does not fit.
 inline constexpr std::size_t kMaxStoredSymbolText = 255;
 inline constexpr std::string_view kUserSymbolSection = "User-Defined";
 

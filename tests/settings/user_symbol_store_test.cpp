@@ -153,10 +153,10 @@ TEST_F(StoreTest, AHandEditedFileIsReadAsItStands) {
     EXPECT_EQ(symbols[1].formula, "");
     EXPECT_EQ(symbols[2].name, "Abcdefghijklmnopq");
     EXPECT_EQ(symbols[3].name, std::string(255, 'n'));
-    EXPECT_EQ(symbols[3].formula, std::string(255, 'C'));
+    EXPECT_EQ(symbols[3].formula, longFormula);
     EXPECT_EQ(m_store.FindUserSymbol("Benzyl"), "");
     EXPECT_EQ(m_store.FindUserSymbol("Abcdefghijklmnopq"), "H");
-    EXPECT_EQ(m_store.FindUserSymbol(std::string(255, 'n')), std::string(255, 'C'));
+    EXPECT_EQ(m_store.FindUserSymbol(std::string(255, 'n')), longFormula);
     // Slot 2 has no name, so it is the free one.
     EXPECT_EQ(m_store.AddUserSymbol("Et", "C2H5"), 2);
     EXPECT_EQ(m_profile.GetProfileInt("Options", "Grid", 0), 1);
