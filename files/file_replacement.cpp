@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "files/descriptor.h"
+#include "files/removed_on_signal.h"
 
 namespace files {
 namespace {
@@ -320,6 +321,7 @@ std::optional<Failure> Replacement::Commit(std::string_view bytes) {
         // The new file is made beside the old one, which itself may well be writable.
         return errno == EACCES ? Fail(std::string(kFolderReadOnly)) : FailWithErrno(errno);
     }
+    const RemovedOnSignal interrupted(temporary);
     if (existing.exists)
         TakeOver(fd.Get(), m_target, existing.info);
     if (!WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0 || ::close(fd.Release()) != 0 ||

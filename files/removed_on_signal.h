@@ -1,0 +1,24 @@
+// A temporary file that an interrupted writer does not leave behind.
+#pragma once
+
+#include <string>
+
+namespace files {
+
+// While it lives, a signal that ends the process (interrupt, terminate, hang-up) first removes
+// the file at the path and then ends the process as it would have. A signal that the program
+// handles or ignores itself is left to it. One file at a time: while one is watched, another
+// is not.
+class RemovedOnSignal {
+  public:
+    explicit RemovedOnSignal(const std::string& path);
+    RemovedOnSignal(const RemovedOnSignal&) = delete;
+    RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
+    ~RemovedOnSignal();
+
+  private:
+    bool m_watching = false;
+    unsigned m_installed = 0;  // bit i: the handler of kSignals[i] is ours
+};
+
+}  // namespace files
