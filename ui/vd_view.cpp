@@ -26,6 +26,15 @@ std::string HistoryKey(int index) {
     return std::to_string(index);
 }
 
+// What the formula field makes of a character as it enters: the line break or tab that a copied
+// cell or line brings becomes a blank, and what documents put into formulas (subscript digits,
+// middle dots, no-break spaces) becomes what it stands for.
+char FieldCharacter(char32_t character) {
+    if (character == U'\t' || character == U'\n' || character == U'\r')
+        return ' ';
+    return engine::PastedCharacter(character);
+}
+
 }  // namespace
 
 CVdView::CVdView(CVdApp& app, CMainFrame& frame) : m_app(app), m_frame(frame) {}
@@ -81,8 +90,7 @@ void CVdView::ConnectControls() {
     platform::FrameWindow& frame = m_frame.Window();
     // What the field shows is what is calculated: it takes no more than a calculation reads.
     form.LimitText(IDC_FORMULA, static_cast<int>(kMaxFormulaText));
-    // Formulas pasted from documents bring subscript digits, middle dots and no-break spaces.
-    form.ReplaceTypedCharacters(IDC_FORMULA, engine::PastedCharacter);
+    form.ReplaceTypedCharacters(IDC_FORMULA, FieldCharacter);
     form.SetNotifyHandler(IDC_FORMULA, Notification::EditChange, [this] { OnFormulaEdited(); });
     form.SetNotifyHandler(IDC_FORMULA, Notification::SelChange, [this] { OnHistorySelected(); });
     struct Post {

@@ -216,6 +216,13 @@ TEST(Calculate, PastedSubscriptsDotsAndNoBreakSpacesReadAsTheFormulaMeansThem) {
     EXPECT_EQ(form.GetText(IDC_MASS), "249.69");
     EXPECT_TRUE(program.messages.empty());
 
+    // A copied cell or line brings its line break, and a table its tabs.
+    program.TypeFormula("");
+    platform::test::PasteText(form, IDC_FORMULA, "Na\tCl\r\n");
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "Na Cl  ");
+    platform::test::PressKey(form, "Return");
+    EXPECT_EQ(form.GetText(IDC_MASS), "58.44");
+
     program.TypeFormula("");
     platform::test::PasteText(form, IDC_FORMULA, "H\u2082O\u20ac");
     platform::test::PressKey(form, "Return");
