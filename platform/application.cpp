@@ -68,6 +68,12 @@ void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString
 }
 
 std::unique_ptr<QApplication> StartToolkit() {
+    // Windows are laid out in dialog units, which follow the font: a desktop that scales its
+    // text by a fraction (125 %, 150 %) makes them larger through the font, as it would on the
+    // program's first platform, and only whole multiples scale the pixels. Scaled by a fraction,
+    // one-pixel lines and frames would fall on one or two rows of the screen, or on none.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     std::vector<HeldMessage> held;
     g_heldMessages = &held;
     g_previousHandler = qInstallMessageHandler(HoldOrExit);
