@@ -281,8 +281,15 @@ std::optional<Failure> Replacement::TakeLock(std::chrono::milliseconds patience)
     Descriptor lock(::open(LockName(m_target).c_str(),
                            O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
                            0666));
+    if (lock.Get() < 0) {
+        const int error = errno;
+        // A missing lock file is made here, which a folder that may not be written refuses.
+        if (error == EACCES && ::access(LockName(m_target).c_str(), F_OK) != 0)
+            return Fail(std::string(kFolderReadOnly));
+        return FailWithErrno(error);
+    }
     struct stat lockInfo {};
-    if (lock.Get() < 0 || ::fstat(lock.Get(), &lockInfo) != 0)
+    if (::fstat(lock.Get(), &lockInfo) != 0)
         return FailWithErrno(errno);
     if (!S_ISREG(lockInfo.st_mode))
         return Fail(std::string(kLockNotRegular));

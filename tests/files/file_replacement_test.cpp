@@ -261,6 +261,22 @@ const std::vector<Case>& Cases() {
          {},
          "its folder may not be written",
          [](const Scene& s) { EXPECT_EQ(ReadBytes(s["mine/file.txt"]), kOld); }},
+        {"a read-only folder is named so by a writer that takes the lock too",
+         false,
+         true,
+         [](const Scene& s) {
+             const std::string folder = s.Folder("mine", 0555);
+             GiveToUnprivileged(folder);
+             const std::string file = s.File("mine/file.txt");
+             GiveToUnprivileged(file);
+             return file;
+         },
+         {.lockPatience = kNoWait},
+         "its folder may not be written",
+         [](const Scene& s) {
+             EXPECT_EQ(ReadBytes(s["mine/file.txt"]), kOld);
+             EXPECT_FALSE(std::filesystem::exists(s["mine/file.txt.lock"]));
+         }},
         {"the old file's mode and owner are kept",
          false,
          false,
