@@ -232,6 +232,28 @@ const KindRow& RowOf(ControlKind kind) {
                          [kind](const KindRow& r) { return r.kind == kind; });
 }
 
+// A label's access key moves the focus to its field with the field's text selected, also when
+// the field had the focus already, so that what the user types next replaces it.
+class SelectsBuddyText final : public QObject {
+  public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        // The label moves the focus first, as it would without this filter.
+        const bool handled = watched->event(event);
+        auto* label = static_cast<QLabel*>(watched);
+        QWidget* buddy = label->buddy();
+        auto* edit = qobject_cast<QLineEdit*>(buddy);
+        if (auto* combo = qobject_cast<QComboBox*>(buddy))
+            edit = combo->lineEdit();
+        if (edit && edit->hasFocus())
+            edit->selectAll();
+        return handled;
+    }
+};
+
 // "&F" in a label gives its access key to the control that follows it in tab order.
 void GiveLabelsTheirBuddies(const std::vector<QPointer<QWidget>>& order) {
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
@@ -240,6 +262,7 @@ void GiveLabelsTheirBuddies(const std::vector<QPointer<QWidget>>& order) {
             continue;
         label->setTextFormat(Qt::PlainText);
         label->setBuddy(order[i + 1]);
+        label->installEventFilter(new SelectsBuddyText(label));
     }
 }
 

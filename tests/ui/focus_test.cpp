@@ -35,4 +35,23 @@ TEST(Focus, TabShowsItOnEveryControlOfTheForm) {
     ExpectTabShowsTheFocusOn(program, {IDC_EXACT, IDC_RESULTLIST, IDC_MASSPERCENT});
 }
 
+// As in any dialog, a label's access key selects its field's text, also when the field has the
+// focus already: what is typed next replaces it.
+TEST(Focus, ALabelsAccessKeySelectsItsFieldsText) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    program.TypeFormula("H2O");
+    ASSERT_EQ(platform::test::GetFocus(form), IDC_FORMULA);
+    platform::test::PressKey(form, "Alt+F");
+    platform::test::TypeText(form, IDC_FORMULA, "NaCl");
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "NaCl");
+
+    platform::test::PressKey(form, "Tab");
+    platform::test::PressKey(form, "Alt+F");
+    EXPECT_EQ(platform::test::GetFocus(form), IDC_FORMULA);
+    platform::test::TypeText(form, IDC_FORMULA, "KCl");
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "KCl");
+}
+
 }  // namespace
