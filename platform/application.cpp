@@ -69,9 +69,9 @@ void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString
 
 std::unique_ptr<QApplication> StartToolkit() {
     // Windows are laid out in dialog units, which follow the font: a desktop that scales its
-    // text by a fraction (125 %, 150 %) makes them larger through the font, as it would on the
-    // program's first platform, and only whole multiples scale the pixels. Scaled by a fraction,
-    // one-pixel lines and frames would fall on one or two rows of the screen, or on none.
+    // text by a fraction (125 %, 150 %) makes them larger through the font, and only whole
+    // multiples (200 %) scale the pixels. Scaled by a fraction, one-pixel lines and frames would
+    // fall on one or two rows of the screen, or on none.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
     std::vector<HeldMessage> held;

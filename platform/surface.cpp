@@ -200,9 +200,9 @@ void Surface::LineTo(int x, int y) {
     QPainter& p = *m_impl->painter;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    // Where the desktop scales by a fraction (its text at 125 %), a line one pixel wide would
-    // cover one or two rows of the screen by where it falls. Drawn in the screen's own pixels,
-    // the lines of one pen are all alike.
+    // Drawn in the screen's own pixels where it has more than the surface (a desktop at 200 %),
+    // so that the lines of one pen are all alike even at a fractional scale, where a line one
+    // pixel wide would otherwise cover one or two rows of the screen by where it falls.
     const qreal scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     p.scale(1.0 / scale, 1.0 / scale);
     p.setPen(ToQPen(*m_impl, scale));
