@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -489,10 +490,18 @@ int main(int argc, char** argv) {
         Print(cli::UsageLine, stderr);
         return ExitUsage;
     }
-    // Files named on the command line are checked before anything is answered.
+    // Files named on the command line are checked before anything is answered, and so is a
+    // profile that VALDRON_PROFILE names, where something stands (the window program makes a
+    // missing one).
     std::optional<std::string> unreadable;
-    if (!options.profilePath.empty() && !options.help && !options.version) {
-        unreadable = UnreadableProfile(options.profilePath);
+    if (!options.help && !options.version) {
+        const char* chosen = std::getenv("VALDRON_PROFILE");
+        struct stat status {};
+        if (!options.profilePath.empty()) {
+            unreadable = UnreadableProfile(options.profilePath);
+        } else if (chosen != nullptr && *chosen != '\0' && lstat(chosen, &status) == 0) {
+            unreadable = UnreadableProfile(chosen);
+        }
     }
     for (const cli::Source& source : options.sources) {
         if (!unreadable && source.kind == cli::SourceKind::File) {
