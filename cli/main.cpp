@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -310,18 +309,16 @@ class Calculator {
         answer.tables = m_tables.get();
         if (listing.outcome == engine::ListOutcome::Done) {
             cli::AppendAnswer(m_output.Buffer(), m_options.format, answer);
+        } else if (listing.outcome == engine::ListOutcome::Incomplete) {
+            // Answered all the same, with the rows found.
+            Report(answer, where, cli::AnswerOutcome::Incomplete, engine::FailureMessage(listing),
+                   -1);
         } else {
-            // An incomplete distribution is answered all the same, with the rows found.
-            const bool answered = listing.outcome == engine::ListOutcome::Incomplete;
-            if (!answered) {
-                answer.rows = {};
-                answer.rowTexts = {};
-            }
+            answer.rows = {};
+            answer.rowTexts = {};
             Report(answer, where, ListFailure(listing.outcome), engine::FailureMessage(listing),
                    -1);
-            if (!answered) {
-                return;
-            }
+            return;
         }
         m_output.FlushIfFull();
         m_lastListed = true;
@@ -362,8 +359,6 @@ class Calculator {
                 return cli::AnswerOutcome::NucleiLimit;
             case engine::ListOutcome::PeakLimit:
                 return cli::AnswerOutcome::PeakLimit;
-            case engine::ListOutcome::Incomplete:
-                return cli::AnswerOutcome::Incomplete;
             default:
                 return cli::AnswerOutcome::Cancelled;
         }
@@ -495,11 +490,11 @@ int main(int argc, char** argv) {
     // missing one).
     std::optional<std::string> unreadable;
     if (!options.help && !options.version) {
-        const char* chosen = std::getenv("VALDRON_PROFILE");
+        const std::string chosen = settings::ChosenProfilePath();
         struct stat status {};
         if (!options.profilePath.empty()) {
             unreadable = UnreadableProfile(options.profilePath);
-        } else if (chosen != nullptr && *chosen != '\0' && lstat(chosen, &status) == 0) {
+        } else if (!chosen.empty() && lstat(chosen.c_str(), &status) == 0) {
             unreadable = UnreadableProfile(chosen);
         }
     }

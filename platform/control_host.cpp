@@ -243,11 +243,7 @@ class SelectsBuddyText final : public QObject {
             return false;
         // The label moves the focus first, as it would without this filter.
         const bool handled = watched->event(event);
-        auto* label = static_cast<QLabel*>(watched);
-        QWidget* buddy = label->buddy();
-        auto* edit = qobject_cast<QLineEdit*>(buddy);
-        if (auto* combo = qobject_cast<QComboBox*>(buddy))
-            edit = combo->lineEdit();
+        QLineEdit* edit = EditFieldOf(static_cast<QLabel*>(watched)->buddy());
         if (edit && edit->hasFocus())
             edit->selectAll();
         return handled;
@@ -429,11 +425,14 @@ QWidget* ControlHost::Impl::Control(int id) const {
     return it == controls.end() ? nullptr : it->second.data();
 }
 
-QLineEdit* ControlHost::Impl::EditField(int id) const {
-    QWidget* control = Control(id);
+QLineEdit* EditFieldOf(QWidget* control) {
     if (auto* combo = qobject_cast<QComboBox*>(control))
         return combo->lineEdit();
     return qobject_cast<QLineEdit*>(control);
+}
+
+QLineEdit* ControlHost::Impl::EditField(int id) const {
+    return EditFieldOf(Control(id));
 }
 
 void ControlHost::Impl::Notify(int id, Notification what) {

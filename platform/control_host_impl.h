@@ -72,6 +72,9 @@ struct ControlHost::Impl {
     std::vector<const ControlTemplate*> m_templates;
 };
 
+// The edit field, or the field of a combo box; nullptr for other widgets.
+QLineEdit* EditFieldOf(QWidget* control);
+
 // Every control carries its ID in this property.
 inline constexpr const char* kControlIdProperty = "valdronControlId";
 

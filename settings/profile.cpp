@@ -154,9 +154,13 @@ bool Profile::EndBatch() {
     });
 }
 
-std::string DefaultProfilePath(std::string_view programName) {
+std::string ChosenProfilePath() {
     const char* chosen = std::getenv("VALDRON_PROFILE");
-    if (chosen != nullptr && *chosen != '\0')
+    return chosen != nullptr ? chosen : "";
+}
+
+std::string DefaultProfilePath(std::string_view programName) {
+    if (std::string chosen = ChosenProfilePath(); !chosen.empty())
         return chosen;
     return (std::filesystem::path(ConfigDirectory()) / (std::string(programName) + ".INI"))
         .string();

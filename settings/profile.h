@@ -64,5 +64,7 @@ int ReadProfileInteger(std::string_view text);
 
 // $VALDRON_PROFILE when set; else <programName>.INI in $XDG_CONFIG_HOME, or ~/.config when unset.
 std::string DefaultProfilePath(std::string_view programName);
+// The profile that the user chose with $VALDRON_PROFILE; empty when it is unset or empty.
+std::string ChosenProfilePath();
 
 }  // namespace settings
