@@ -71,7 +71,7 @@ std::optional<std::string> Unreadable(const std::string& path, std::string_view 
 }
 
 // The profile is read whole, as the window program reads it, and only from a regular file of
-// a bounded size; any other would read as empty and its symbols as unknown.
+// a bounded size in 8-bit text; any other would read as empty and its symbols as unknown.
 std::optional<std::string> UnreadableProfile(const std::string& path) {
     struct stat status {};
     if (std::optional<std::string> why = Unreadable(path, "the profile", status)) {
@@ -83,6 +83,9 @@ std::optional<std::string> UnreadableProfile(const std::string& path) {
     if (static_cast<std::uintmax_t>(status.st_size) > ini::kMaxFileBytes) {
         return "the profile " + path + " is larger than " + std::to_string(ini::kMaxFileBytes) +
                " bytes";
+    }
+    if (ini::InUtf16(ini::ReadSmallFile(path, ini::kMaxFileBytes).text)) {
+        return "the profile " + path + " is in UTF-16, which this program does not read";
     }
     return std::nullopt;
 }

@@ -14,13 +14,11 @@ constexpr files::ReplaceOptions kProfileReplacement{
     .createFolders = true,
 };
 
-// A profile that an editor saved as UTF-16, as Windows can read it: this program reads and
-// writes 8-bit text, and its lines added to such a file would leave it in two encodings.
+}  // namespace
+
 bool InUtf16(std::string_view text) {
     return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
 }
-
-}  // namespace
 
 std::shared_ptr<const IniDocument> IniFile::Current() const {
     // The identity is taken before the text, so a change in between only makes the next call

@@ -19,6 +19,11 @@ namespace ini {
 // 100 KB, and a file this size is not one we could rewrite without losing what it holds.
 inline constexpr std::size_t kMaxFileBytes = 2 * 1024 * 1024;
 
+// A profile that an editor saved as UTF-16, as Windows can read it. This program reads and
+// writes 8-bit text: such a file reads as empty, and it is not written, since lines added to it
+// would leave it in two encodings.
+bool InUtf16(std::string_view text);
+
 class IniFile {
   public:
     explicit IniFile(std::string path) : m_path(std::move(path)) {}

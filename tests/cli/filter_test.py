@@ -278,8 +278,12 @@ class Failures(unittest.TestCase):
             large = os.path.join(folder, "large.INI")
             with open(large, "w", encoding="ascii") as f:
                 f.write("[User-Defined]\n0=A\n0N=H2\n" + ";" * (2 * 1024 * 1024))
+            wide = os.path.join(folder, "wide.INI")  # as an editor saves "Unicode"
+            with open(wide, "w", encoding="utf-16") as f:
+                f.write("[User-Defined]\r\n0=A\r\n0N=H2\r\n")
             for path, why in ((fifo, b"is not a regular file"),
-                              (large, b"is larger than 2097152 bytes")):
+                              (large, b"is larger than 2097152 bytes"),
+                              (wide, b"is in UTF-16, which this program does not read")):
                 result = subprocess.run([CALC, "--profile", path, ".A."], capture_output=True,
                                         timeout=10, check=False)
                 self.assertEqual(result.returncode, 2, path)
