@@ -143,15 +143,10 @@ void Profile::BeginBatch() {
 bool Profile::EndBatch() {
     if (!m_batch)
         return true;
-    std::vector<HeldWrite> held = std::move(*m_batch);
+    // An edit that changes nothing stores what the batch holds.
+    const bool stored = m_batch->empty() || Edit([](ini::IniDocument&) { return true; });
     m_batch.reset();
-    if (held.empty())
-        return true;
-    return m_file.Edit([&](ini::IniDocument& document) {
-        for (const HeldWrite& write : held)
-            write(document);
-        return true;
-    });
+    return stored;
 }
 
 std::string ChosenProfilePath() {

@@ -26,6 +26,15 @@ std::string SlotName(const IniDocument& document, int slot) {
     return name;
 }
 
+// The free slots are those named "".
+std::optional<int> FirstSlotNamed(const IniDocument& document, std::string_view name) {
+    for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
+        if (SlotName(document, slot) == name)
+            return slot;
+    }
+    return std::nullopt;
+}
+
 bool IsLetterOrDigit(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
@@ -81,18 +90,11 @@ std::optional<int> UserSymbolStore::AddUserSymbol(std::string_view name, std::st
     std::optional<int> used;
     bool written = m_profile.Edit([&](IniDocument& document) {
         // Another running copy may have stored the name since the caller checked it.
-        for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
-            if (SlotName(document, slot) == name)
-                return false;
-        }
-        for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
-            if (!SlotName(document, slot).empty())
-                continue;
-            used = slot;
-            return document.Set(kUserSymbolSection, NameKey(slot), name) &&
-                   document.Set(kUserSymbolSection, FormulaKey(slot), formula);
-        }
-        return false;
+        if (FirstSlotNamed(document, name))
+            return false;
+        used = FirstSlotNamed(document, "");
+        return used && document.Set(kUserSymbolSection, NameKey(*used), name) &&
+               document.Set(kUserSymbolSection, FormulaKey(*used), formula);
     });
     return written ? used : std::nullopt;
 }
@@ -130,11 +132,8 @@ std::string UserSymbolStore::FindUserSymbol(std::string_view name) const {
         return std::string();
     const std::shared_ptr<const IniDocument> snapshot = m_profile.Snapshot();
     const IniDocument& document = *snapshot;
-    for (int slot = 0; slot < kUserSymbolSlots; ++slot) {
-        if (SlotName(document, slot) == name)
-            return Stored(document, FormulaKey(slot));
-    }
-    return std::string();
+    const std::optional<int> slot = FirstSlotNamed(document, name);
+    return slot ? Stored(document, FormulaKey(*slot)) : std::string();
 }
 
 }  // namespace settings
