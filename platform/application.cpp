@@ -155,6 +155,10 @@ void Application::SetName(std::string_view name) {
     QApplication::setApplicationName(ToQt(name));
 }
 
+void Application::SetDesktopEntry(std::string_view name) {
+    QGuiApplication::setDesktopFileName(ToQt(name));
+}
+
 const std::string& Application::Name() const {
     return m_impl->name;
 }

@@ -27,6 +27,7 @@ CVdApp::~CVdApp() {
 
 bool CVdApp::InitInstance() {
     m_platform.SetName(kAppName);
+    m_platform.SetDesktopEntry(kDesktopEntry);
     // Controls take the desktop's own look, so no style needs registering before the window.
     LoadStdProfileSettings();
     if (!OnFileNew()) {

@@ -19,6 +19,8 @@ class CVdView;
 
 // The name of the program: caption of every message box and the main window's title.
 inline constexpr const char* kAppName = "VALDRON";
+// The desktop entry installed with the program, resources/<kDesktopEntry>.desktop.
+inline constexpr const char* kDesktopEntry = "org.valdron.Valdron";
 
 class CVdApp {
   public:
