@@ -35,6 +35,8 @@ if(VALDRON_BUILD_GUI)
   endforeach()
   valdron_install_manual_page(valdron.1)
 endif()
+# The window program's message for a missing display points to it.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME valdron)
 set(CPACK_PACKAGE_VENDOR "The VALDRON developers")

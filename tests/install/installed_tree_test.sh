@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR and runs what was installed: the calculator
 # answers, the desktop entry and the AppStream metadata pass their validators, and both manual
-# pages render without a warning. Usage: installed_tree_test.sh BUILD_DIR
+# pages render without a warning, and the README is in the documentation folder. Usage: installed_tree_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 root=$(mktemp -d)
@@ -37,4 +37,5 @@ for page in valdron valdron-calc; do
   [ -z "$warnings" ] || fail "man $page: $warnings"
   LC_ALL=C MANWIDTH=80 man -l "$manpage" 2>/dev/null | grep -q "^NAME" || fail "man $page renders empty"
 done
-echo "installed tree holds both programs, their entry, icons, metadata and manual pages"
+[ -f "$tree/share/doc/valdron/README.md" ] || fail "no README in share/doc/valdron/"
+echo "installed tree holds both programs, their entry, icons, metadata, manual pages and README"
