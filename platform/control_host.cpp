@@ -274,14 +274,10 @@ QFont DialogFont(const DialogTemplate& dialog) {
 }
 
 DialogUnits DialogUnits::ForFont(const QFont& font) {
-    const QFontMetrics metrics(font);
-    const int alphabetWidth = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    // The average of the 52 letters, rounded, as the window system measures dialog fonts. The
-    // height is rounded up from the face's own, as the toolkit measures a line of text, so that
-    // a label one unit high keeps its descenders.
+    // The height is rounded up from the face's own, as the toolkit measures a line of text, so
+    // that a label one unit high keeps its descenders.
     const int height = static_cast<int>(std::ceil(QFontMetricsF(font).height()));
-    return DialogUnits{(alphabetWidth / 26 + 1) / 2 * kFraction, height};
+    return DialogUnits{AverageLetterWidth(QFontMetrics(font)) * kFraction, height};
 }
 
 int DialogUnits::X(int units) const {

@@ -54,17 +54,6 @@ int MaxLatin1Width(const QFontMetrics& fm) {
     return widest;
 }
 
-// The rounded average of the 52 letters, as the window system measures the average width of a
-// dialog font. The font's own figure (weighted towards narrow lower-case letters) falls well
-// below the width of a digit, and the list columns measured in it would cut off "100.00%".
-int AverageLetterWidth(const QFontMetrics& fm) {
-    int sum = 0;
-    for (char c = 'a'; c <= 'z'; ++c) {
-        sum += fm.horizontalAdvance(QChar(c)) + fm.horizontalAdvance(QChar(c - 'a' + 'A'));
-    }
-    return (sum + 26) / 52;
-}
-
 TextMetrics MetricsOf(const QFontMetrics& fm, const QFont& font) {
     TextMetrics tm;
     tm.ascent = fm.ascent();
@@ -113,6 +102,14 @@ QPen ToQPen(const Surface::Impl& d, qreal scale) {
 }
 
 }  // namespace
+
+// The font's own average (weighted towards narrow lower-case letters) falls well below the
+// width of a digit, and the list columns measured in it would cut off "100.00%".
+int AverageLetterWidth(const QFontMetrics& fm) {
+    const int alphabet = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return (alphabet / 26 + 1) / 2;
+}
 
 QColor ToQColor(Color c) {
     return QColor(c.r, c.g, c.b);

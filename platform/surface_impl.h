@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -34,6 +35,10 @@ class PainterSurface : public Surface {
   public:
     explicit PainterSurface(QPainter& painter);
 };
+
+// The rounded average width of the 52 letters, as the window system measures dialog fonts: the
+// unit of dialog layouts and of the list columns.
+int AverageLetterWidth(const QFontMetrics& fm);
 
 struct SurfaceAccess {
     static Surface::Impl& Of(const Surface& surface) { return *surface.m_impl; }
