@@ -141,17 +141,14 @@ std::vector<std::uint8_t> Trailer() {
 
 }  // namespace
 
-MetafileWriter::MetafileWriter(std::string path) : m_path(std::move(path)) {}
+MetafileWriter::MetafileWriter(std::string path) : m_file(std::move(path)) {}
 
 bool MetafileWriter::Begin() {
     m_bytes.clear();
     m_nWmfSize = MetafileHeaderWords;
     m_nWmfMaxRecord = 0;
     m_nWmfObjects = 0;
-    m_file.emplace(m_path);
-    m_failure = m_file->Refusal();
-    if (m_failure) {
-        m_file.reset();
+    if (!m_file.Begin()) {
         return false;
     }
     m_bytes = PlaceableHeader();
@@ -192,17 +189,15 @@ void MetafileWriter::SelectGridPen() {
 }
 
 bool MetafileWriter::End() {
-    if (!m_file) {
+    if (!m_file.Begun()) {
         return false;
     }
     Record(META_EOF, {});
     const auto trailer = Trailer();
     m_bytes.insert(m_bytes.end(), trailer.begin(), trailer.end());
     PatchHeaderTotals();
-    m_failure = m_file->Commit(
+    return m_file.Commit(
         std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()));
-    m_file.reset();
-    return !m_failure;
 }
 
 void MetafileWriter::Record(std::uint16_t function, const std::vector<std::uint8_t>& parameters) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diagram/export_file.h"
 #include "diagram/screen_surface.h"
 #include "files/file_replacement.h"
 
@@ -55,19 +56,17 @@ class MetafileWriter final : public MetafileTarget {
     void SelectGridPen() override;
     bool End() override;
 
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_file.Path(); }
     // Why the file was not written, after a Begin or End that returned false.
-    const std::optional<files::Failure>& WriteFailure() const { return m_failure; }
+    const std::optional<files::Failure>& WriteFailure() const { return m_file.Failure(); }
 
   private:
     void Record(std::uint16_t function, const std::vector<std::uint8_t>& parameters);
     void SelectObject();
     void PatchHeaderTotals();
 
-    std::string m_path;
+    ExportFile m_file;
     std::vector<std::uint8_t> m_bytes;
-    std::optional<files::Replacement> m_file;
-    std::optional<files::Failure> m_failure;
     // Sizes count 16-bit words, as the format does.
     std::int32_t m_nWmfSize = 0;
     std::int32_t m_nWmfMaxRecord = 0;

@@ -20,14 +20,11 @@ std::string AbsolutePoint(std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
-PlotWriter::PlotWriter(std::string path) : m_path(std::move(path)) {}
+PlotWriter::PlotWriter(std::string path) : m_file(std::move(path)) {}
 
 bool PlotWriter::Begin() {
     m_commands.clear();
-    m_file.emplace(m_path);
-    m_failure = m_file->Refusal();
-    if (m_failure) {
-        m_file.reset();
+    if (!m_file.Begin()) {
         return false;
     }
     m_commands += PlotHeader;
@@ -50,13 +47,11 @@ void PlotWriter::Label(std::int32_t x, std::int32_t y, std::string_view text) {
 }
 
 bool PlotWriter::End() {
-    if (!m_file) {
+    if (!m_file.Begun()) {
         return false;
     }
     m_commands += PlotFooter;
-    m_failure = m_file->Commit(m_commands);
-    m_file.reset();
-    return !m_failure;
+    return m_file.Commit(m_commands);
 }
 
 }  // namespace diagram

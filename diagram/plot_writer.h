@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "diagram/export_file.h"
 #include "files/file_replacement.h"
 
 namespace diagram {
@@ -34,15 +35,13 @@ class PlotWriter final : public PlotTarget {
     void Label(std::int32_t x, std::int32_t y, std::string_view text) override;
     bool End() override;
 
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_file.Path(); }
     // Why the file was not written, after a Begin or End that returned false.
-    const std::optional<files::Failure>& WriteFailure() const { return m_failure; }
+    const std::optional<files::Failure>& WriteFailure() const { return m_file.Failure(); }
 
   private:
-    std::string m_path;
+    ExportFile m_file;
     std::string m_commands;
-    std::optional<files::Replacement> m_file;
-    std::optional<files::Failure> m_failure;
 };
 
 }  // namespace diagram

@@ -35,16 +35,13 @@ void AppendEscaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-SvgWriter::SvgWriter(std::string path) : m_path(std::move(path)) {}
+SvgWriter::SvgWriter(std::string path) : m_file(std::move(path)) {}
 
 bool SvgWriter::Begin() {
     m_text.clear();
     m_gridPen = false;
     m_align = TextAlign::LeftTop;
-    m_file.emplace(m_path);
-    m_failure = m_file->Refusal();
-    if (m_failure) {
-        m_file.reset();
+    if (!m_file.Begin()) {
         return false;
     }
     const std::string width = std::to_string(MetafileFrameWidth);
@@ -107,13 +104,11 @@ void SvgWriter::SelectGridPen() {
 }
 
 bool SvgWriter::End() {
-    if (!m_file) {
+    if (!m_file.Begun()) {
         return false;
     }
     m_text += "</g>\n</svg>\n";
-    m_failure = m_file->Commit(m_text);
-    m_file.reset();
-    return !m_failure;
+    return m_file.Commit(m_text);
 }
 
 }  // namespace diagram

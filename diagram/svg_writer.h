@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "diagram/export_file.h"
 #include "diagram/metafile_writer.h"
 #include "files/file_replacement.h"
 
@@ -25,15 +26,13 @@ class SvgWriter final : public MetafileTarget {
     void SelectGridPen() override;
     bool End() override;
 
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_file.Path(); }
     // Why the file was not written, after a Begin or End that returned false.
-    const std::optional<files::Failure>& WriteFailure() const { return m_failure; }
+    const std::optional<files::Failure>& WriteFailure() const { return m_file.Failure(); }
 
   private:
-    std::string m_path;
+    ExportFile m_file;
     std::string m_text;
-    std::optional<files::Replacement> m_file;
-    std::optional<files::Failure> m_failure;
     bool m_gridPen = false;
     TextAlign m_align = TextAlign::LeftTop;
     std::int32_t m_x = 0;
