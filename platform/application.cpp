@@ -6,7 +6,9 @@
 #include <QIcon>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStyleOption>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -46,23 +48,64 @@ struct HeldMessage {
 QtMessageHandler g_previousHandler = nullptr;
 std::vector<HeldMessage>* g_heldMessages = nullptr;
 
+// The first platform plugin that the toolkit looked for and did not find, as its messages name
+// it; empty when it found every one it tried.
+QString MissingPlugin(const std::vector<HeldMessage>& held) {
+    static const QRegularExpression notFound(
+        QStringLiteral("Could not find the Qt platform plugin \"([^\"]+)\""));
+    for (const HeldMessage& m : held) {
+        if (const QRegularExpressionMatch match = notFound.match(m.text); match.hasMatch())
+            return match.captured(1);
+    }
+    return QString();
+}
+
+// Where Debian packages a plugin.
+const char* PluginPackage(const QString& plugin) {
+    if (plugin.startsWith(QLatin1String("wayland")))
+        return " (on Debian, install qt6-wayland)";
+    if (plugin == QLatin1String("xcb"))
+        return " (on Debian, install qt6-qpa-plugins)";
+    return "";
+}
+
+// Whether the X11 plugin tried to reach its display: the toolkit tries the platforms in turn,
+// and the one that it names in its messages is the one that failed.
+bool TriedX11(const std::vector<HeldMessage>& held) {
+    return std::any_of(held.begin(), held.end(), [](const HeldMessage& m) {
+        return m.text.startsWith(QLatin1String("could not connect to display"));
+    });
+}
+
 void HoldOrExit(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type != QtFatalMsg) {
         g_heldMessages->push_back(HeldMessage{type, context.file, context.line, context.function,
                                               context.category, message});
         return;
     }
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr,
-                     "%s: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n",
-                     g_programName);
+    const QByteArray x11 = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    // The toolkit tries its platforms in turn: X11 when its messages say so, or when there is
+    // no Wayland display to try.
+    const bool triedX11 = TriedX11(*g_heldMessages) || wayland.isEmpty();
+    if (const QString missing = MissingPlugin(*g_heldMessages); !missing.isEmpty()) {
+        // The display may be fine: what is missing is the toolkit's way of reaching it.
+        std::fprintf(stderr, "%s: the toolkit's plugin for \"%s\" displays is not installed%s.\n",
+                     g_programName, qPrintable(missing), PluginPackage(missing));
     } else {
-        std::fprintf(
-            stderr, "%s: the display \"%s\" could not be opened.\n", g_programName,
-            display.isEmpty() ? qgetenv("WAYLAND_DISPLAY").constData() : display.constData());
+        if (x11.isEmpty() && wayland.isEmpty()) {
+            std::fprintf(stderr,
+                         "%s: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n",
+                         g_programName);
+        } else if (triedX11 && x11.isEmpty()) {
+            std::fprintf(stderr, "%s: no X display was found (DISPLAY is not set).\n",
+                         g_programName);
+        } else {
+            std::fprintf(stderr, "%s: the display \"%s\" could not be opened.\n", g_programName,
+                         (triedX11 ? x11 : wayland).constData());
+        }
+        std::fputs(kRunWithoutDisplay, stderr);
     }
-    std::fputs(kRunWithoutDisplay, stderr);
     std::fflush(stderr);
     std::_Exit(1);
 }
