@@ -364,6 +364,10 @@ void FrameWindow::SetTopmost(bool topmost) {
         m_impl->widget->show();
 }
 
+bool FrameWindow::CanPlaceItself() const {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void FrameWindow::Show() {
     if (!m_impl->widget)
         return;

@@ -68,6 +68,10 @@ class FrameWindow {
 
     // Keeps the window above all others, or not, without moving or sizing it.
     void SetTopmost(bool topmost);
+    // False where the window system keeps the places and the stacking of windows to itself, as
+    // Wayland does: a window there can neither learn nor choose where it stands, nor stay above
+    // the others.
+    bool CanPlaceItself() const;
 
     void Show();
 

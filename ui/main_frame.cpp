@@ -53,8 +53,13 @@ bool CMainFrame::Create() {
     w.SetProgramIcon();
     w.SetMenu(MainMenu());
     w.SetAccelerators(MainAccelerators());
-    w.Commands().Add(ID_OPTIONS_STAYONTOP, [this] { OnStayOnTop(); });
-    w.Commands().Add(ID_OPTIONS_SAVEPOSITION, [this] { OnSavePosition(); });
+    // Where the window system places and stacks the windows itself, both options are greyed
+    // and keep what the profile holds, for the sessions where they work.
+    const auto placesItself = [this] { return m_window->CanPlaceItself(); };
+    w.Commands().Add(
+        ID_OPTIONS_STAYONTOP, [this] { OnStayOnTop(); }, placesItself);
+    w.Commands().Add(
+        ID_OPTIONS_SAVEPOSITION, [this] { OnSavePosition(); }, placesItself);
     w.SetDestroyHandler([this] { OnDestroy(); });
     return true;
 }
@@ -113,8 +118,9 @@ void CMainFrame::OnDestroy() {
     platform::FrameWindow& w = *m_window;
     // The frame hears of the destruction first, before the view writes its part.
     m_app.BeginExitWrites();
-    // The normal rectangle, so that a minimized window stores where it would come back.
-    if (m_bSavePosition)
+    // The normal rectangle, so that a minimized window stores where it would come back. A window
+    // that cannot learn its place leaves the stored one as it is.
+    if (m_bSavePosition && w.CanPlaceItself())
         m_app.WriteProfileString(kWindowSizeSection, kRectKey, FormatRect(w.GetNormalRect()));
     m_app.WriteProfileInt(kOptionsSection, kSavePositionKey, m_bSavePosition);
     m_app.WriteProfileInt(kOptionsSection, kStayOnTopKey, m_bStayOnTop);
