@@ -137,7 +137,8 @@ QFont ToQFont(const FontDesc& desc, QFont font) {
 Color GetSysColor(SysColor which) {
     // A list's window is the palette's base (the background of item views), not the dialog face.
     static constexpr QPalette::ColorRole kRoles[] = {QPalette::Highlight, QPalette::HighlightedText,
-                                                     QPalette::Base, QPalette::Text};
+                                                     QPalette::Base, QPalette::Text,
+                                                     QPalette::WindowText};
     return FromQColor(
         QGuiApplication::palette().color(QPalette::Active, kRoles[static_cast<int>(which)]));
 }

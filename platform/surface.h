@@ -42,9 +42,10 @@ struct Color {
 inline constexpr Color kBlack{0, 0, 0};
 inline constexpr Color kWhite{255, 255, 255};
 
-enum class SysColor { Highlight, HighlightText, Window, WindowText };
+enum class SysColor { Highlight, HighlightText, Window, WindowText, DialogText };
 
-// The colours of the desktop's palette that lists paint selected and plain rows with.
+// The colours of the desktop's palette that lists paint selected and plain rows with, and the
+// colour of the text on a dialog's face.
 Color GetSysColor(SysColor which);
 
 // A font's measurements in pixels, as the platform's text-metrics record holds them.

@@ -20,10 +20,15 @@ platform::TextAlign ToPlatform(diagram::TextAlign align) {
 }  // namespace
 
 CDiagramScreen::CDiagramScreen(platform::Surface& surface, const platform::Rect& frame)
-    : m_surface(surface), m_frame{frame.left, frame.top, frame.right, frame.bottom} {
-    // The surface tells its pen only in exchange for another.
-    const platform::Pen initial = m_surface.SelectPen(platform::Pen{});
+    : m_surface(surface),
+      m_frame{frame.left, frame.top, frame.right, frame.bottom},
+      m_ink(platform::GetSysColor(platform::SysColor::DialogText)) {
+    // The surface tells its pen only in exchange for another. The axes, the labels and the bars
+    // are drawn in the ink: the black the pass asks for on a light face, light on a dark one.
+    platform::Pen initial = m_surface.SelectPen(platform::Pen{});
+    initial.color = m_ink;
     m_surface.SelectPen(initial);
+    m_surface.SetTextColor(m_ink);
     m_pens.push_back(initial);
 }
 
@@ -59,7 +64,8 @@ CDiagramScreen::PenId CDiagramScreen::CreatePen(diagram::PenStyle style, std::in
                                                 diagram::Colour colour) {
     const platform::PenStyle platformStyle =
         style == diagram::PenStyle::Dash ? platform::PenStyle::Dash : platform::PenStyle::Solid;
-    m_pens.push_back({platformStyle, width, {colour.red, colour.green, colour.blue}});
+    const platform::Color asked{colour.red, colour.green, colour.blue};
+    m_pens.push_back({platformStyle, width, asked == platform::kBlack ? m_ink : asked});
     return static_cast<PenId>(m_pens.size() - 1);
 }
 

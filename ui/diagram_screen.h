@@ -32,7 +32,9 @@ class CDiagramScreen final : public diagram::ScreenSurface {
   private:
     platform::Surface& m_surface;
     diagram::PixelRect m_frame;
-    // Pen 0 is the one the surface had when painting began.
+    // The dialog's text colour, which stands in for black.
+    platform::Color m_ink;
+    // Pen 0 is the one the surface had when painting began, in the ink.
     std::vector<platform::Pen> m_pens;
     PenId m_selected = 0;
 };

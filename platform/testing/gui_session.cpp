@@ -1,6 +1,7 @@
 #include "platform/testing/gui_session.h"
 
 #include <QApplication>
+#include <QPalette>
 
 namespace platform::test {
 
@@ -17,5 +18,24 @@ GuiSession::GuiSession() {
 }
 
 GuiSession::~GuiSession() = default;
+
+struct DarkPalette::Saved {
+    QPalette palette = QApplication::palette();
+};
+
+DarkPalette::DarkPalette() : m_saved(std::make_unique<Saved>()) {
+    QPalette dark = m_saved->palette;
+    const QColor text(kText.r, kText.g, kText.b);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, text);
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(53, 53, 53));
+    QApplication::setPalette(dark);
+}
+
+DarkPalette::~DarkPalette() {
+    QApplication::setPalette(m_saved->palette);
+}
 
 }  // namespace platform::test

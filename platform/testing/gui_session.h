@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/surface.h"
+
 namespace platform::test {
 
 class GuiSession {
@@ -16,6 +18,22 @@ class GuiSession {
   private:
     struct App;
     std::unique_ptr<App> m_app;
+};
+
+// The desktop's palette as a dark theme sets it (light text on dark faces) while the object
+// lives; the application must exist.
+class DarkPalette {
+  public:
+    DarkPalette();
+    ~DarkPalette();
+    DarkPalette(const DarkPalette&) = delete;
+    DarkPalette& operator=(const DarkPalette&) = delete;
+
+    static constexpr Color kText{230, 230, 230};
+
+  private:
+    struct Saved;
+    std::unique_ptr<Saved> m_saved;
 };
 
 }  // namespace platform::test

@@ -15,6 +15,7 @@
 #include "dialog_script.h"
 #include "engine/calculation_pipeline.h"
 #include "platform/dialog.h"
+#include "platform/testing/gui_session.h"
 #include "platform/testing/simulated_input.h"
 #include "running_program.h"
 #include "tests/diagram/export_fixtures.h"
@@ -415,6 +416,24 @@ TEST(DiagramPaint, TheShownDialogShowsTheBarsAndRepaintsWithoutTheGrid) {
     });
     dlg.DoModal();
     EXPECT_EQ(dlg.m_bGrid, 0);
+}
+
+TEST(DiagramPaint, OnADarkDesktopTheDiagramTakesTheDialogsTextColour) {
+    platform::Application app;
+    const platform::test::DarkPalette dark;
+    BenzeneDialog d(app);
+    platform::Dialog& window = d.dlg.Window();
+    window.SetShownHandler([&] {
+        app.PumpMessages();
+        const platform::Rect frame = window.ControlRect(IDC_DIAGRAM_FRAME);
+        // A bar and the intensity axis, not in the black of the files.
+        EXPECT_EQ(platform::test::PixelAt(window, DevicePoint(frame, 366, 50)),
+                  platform::test::DarkPalette::kText);
+        EXPECT_EQ(platform::test::PixelAt(window, DevicePoint(frame, 0, 50)),
+                  platform::test::DarkPalette::kText);
+        window.EndDialog(platform::kIdOk);
+    });
+    d.dlg.DoModal();
 }
 
 TEST(DiagramPaint, WithNoRowsDrawsNothingAndDropsPendingExportsWithoutAsking) {
