@@ -38,4 +38,11 @@ for page in valdron valdron-calc; do
   LC_ALL=C MANWIDTH=80 man -l "$manpage" 2>/dev/null | grep -q "^NAME" || fail "man $page renders empty"
 done
 [ -f "$tree/share/doc/valdron/README.md" ] || fail "no README in share/doc/valdron/"
+
+# The calculator's own component, as its package holds it: the program and its manual page.
+calculator=$root/calculator
+DESTDIR=$calculator cmake --install "$build" --prefix "$prefix" --component calculator >/dev/null
+held=$(cd "$calculator$prefix" && find . -type f | sort | tr '\n' ' ')
+[ "$held" = "./bin/valdron-calc ./share/man/man1/valdron-calc.1.gz " ] ||
+  fail "the calculator component holds: $held"
 echo "installed tree holds both programs, their entry, icons, metadata, manual pages and README"
