@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR and runs what was installed: the calculator
-# answers, the desktop entry and the AppStream metadata pass their validators, and both manual
-# pages render without a warning, and the README is in the documentation folder. Usage: installed_tree_test.sh BUILD_DIR
+# answers, the desktop entry and the AppStream metadata pass their validators, both manual
+# pages render without a warning, the pages and the metadata carry the program's version, the
+# README is in the documentation folder, and the calculator's component holds it alone.
+# Usage: installed_tree_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
 root=$(mktemp -d)
@@ -20,12 +22,15 @@ for program in valdron valdron-calc; do
 done
 answer=$("$tree/bin/valdron-calc" --format json "CuSO4*5H2O")
 [ "$(jq -r .mol_mass_text <<<"$answer")" = 249.69 ] || fail "installed valdron-calc: $answer"
-"$tree/bin/valdron-calc" --version | grep -qx 'valdron-calc [0-9.]*' || fail "--version"
+version=$("$tree/bin/valdron-calc" --version)
+[[ $version =~ ^valdron-calc\ ([0-9.]+)$ ]] || fail "--version: $version"
+version=${BASH_REMATCH[1]}
 
 desktop-file-validate "$tree/share/applications/org.valdron.Valdron.desktop" ||
   fail "desktop entry"
-appstreamcli validate --no-net "$tree/share/metainfo/org.valdron.Valdron.metainfo.xml" >/dev/null ||
-  fail "AppStream metadata"
+metainfo=$tree/share/metainfo/org.valdron.Valdron.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "AppStream metadata"
+grep -qF "<release version=\"$version\"" "$metainfo" || fail "no release $version in the metadata"
 for size in 16 24 32 48 64 128; do
   icon=$tree/share/icons/hicolor/${size}x${size}/apps/valdron.png
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file "$icon")"
@@ -36,6 +41,7 @@ for page in valdron valdron-calc; do
   warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$manpage" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
   LC_ALL=C MANWIDTH=80 man -l "$manpage" 2>/dev/null | grep -q "^NAME" || fail "man $page renders empty"
+  zcat "$manpage" | head -1 | grep -qF "\"VALDRON $version\"" || fail "man $page is not of $version"
 done
 [ -f "$tree/share/doc/valdron/README.md" ] || fail "no README in share/doc/valdron/"
 
