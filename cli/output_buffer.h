@@ -21,15 +21,14 @@ class OutputBuffer {
     std::size_t Size() const { return m_size; }
     void Clear() { m_size = 0; }
 
-    // At least `size` bytes to write at, after the bytes held; Limit() is where the room ends,
-    // and Advance(end) keeps what was written before `end`.
+    // At least `size` bytes to write at, after the bytes held; Advance(end) keeps what was
+    // written before `end`.
     char* Room(std::size_t size) {
         if (size > m_capacity - m_size) {
             Grow(size);
         }
         return m_bytes.get() + m_size;
     }
-    char* Limit() const { return m_bytes.get() + m_capacity; }
     void Advance(const char* end) { m_size = static_cast<std::size_t>(end - m_bytes.get()); }
 
     void Append(std::string_view text) {

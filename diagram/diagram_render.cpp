@@ -5,8 +5,6 @@
 namespace diagram {
 namespace {
 
-constexpr std::size_t MaxSlots = 1000;
-constexpr std::int32_t EndMarker = -1;
 constexpr std::int32_t AxisRight = 1100;
 constexpr std::int32_t AxisTop = 100;
 constexpr std::int32_t TitleY = -30;

@@ -3,6 +3,7 @@
 // the same diagram coordinates (x 0 to 1100 along the mass axis, y 0 to 100 percent).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -35,7 +36,10 @@ struct DiagramScale {
     std::int32_t labelStep = 0;  // k
 };
 
-// The peak tables as the isotope engine hands them over: slot by slot, closed by -1.
+// The peak tables as the isotope engine hands them over: slot by slot, at most MaxSlots of them,
+// closed by EndMarker.
+inline constexpr std::size_t MaxSlots = 1000;
+inline constexpr std::int32_t EndMarker = -1;
 struct PeakTables {
     std::span<const std::int32_t> masses;
     std::span<const std::int32_t> intensities;

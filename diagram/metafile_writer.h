@@ -40,7 +40,7 @@ class MetafileTarget {
     virtual void TextOut(std::int32_t x, std::int32_t y, std::string_view text) = 0;
     // Creates and selects the dashed pen of the grid lines.
     virtual void SelectGridPen() = 0;
-    // False when the file could not be completed; nothing is then left at the path.
+    // False when the file could not be completed; the path is then left as it was.
     virtual bool End() = 0;
 };
 

@@ -21,7 +21,7 @@ class PlotTarget {
     virtual void LineTo(std::int32_t x, std::int32_t y) = 0;
     // The point is the lower left corner of the first character.
     virtual void Label(std::int32_t x, std::int32_t y, std::string_view text) = 0;
-    // False when the file could not be completed; nothing is then left at the path.
+    // False when the file could not be completed; the path is then left as it was.
     virtual bool End() = 0;
 };
 

@@ -199,8 +199,9 @@ FormulaReading ReadFormula(FormulaTables& tables, std::string_view formula, Symb
     FormulaReading reading;
     ClearTokenTable(tables);
     Text working = {};
-    // The window's field holds at most 255 characters; a longer text from elsewhere cannot be
-    // shown as the formula of its results, so it is refused rather than cut.
+    // The window's field holds at most 255 characters, and the working text MaxFormulaLength; a
+    // longer text from elsewhere cannot be shown as the formula of its results, so it is refused
+    // rather than cut.
     if (!CopyText(formula, working) || !CopyText(formula, reading.resultFormula)) {
         return Refuse(reading, ReadOutcome::FormulaError, MaxFormulaLength);
     }

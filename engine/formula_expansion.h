@@ -21,7 +21,8 @@ int SubstituteUserSymbol(char* text, const char* formula);
 // mass number beyond 32 bits, or markers that do not match the table.
 int ExpandFormula(char* text, FormulaTables& formula);
 
-// The three steps of ExpandFormula, in their order; each returns -1 or an error position.
+// The steps of ExpandFormula between its checks of the markers and of the mass number, in their
+// order; each returns -1 or an error position.
 int ApplyMultipliers(const char* text, FormulaTables& formula);
 int ExpandGroups(const char* text, FormulaTables& formula);
 int MergeTokens(const char* text, FormulaTables& formula);

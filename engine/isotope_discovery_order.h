@@ -1,7 +1,7 @@
 // The order in which the level-by-level enumeration first meets each mass, found from sets of
-// reachable mass offsets instead of walking the combinations. The peak table, the plot file and
-// the metafile list the peaks in this order, so an engine that sums levels by other means
-// takes it from here.
+// reachable mass offsets instead of walking the combinations. The peak table and the diagram's
+// files (plot file, metafile, SVG) list the peaks in this order, so an engine that sums levels by
+// other means takes it from here.
 #pragma once
 
 #include <cstdint>

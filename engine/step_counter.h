@@ -13,6 +13,7 @@ using PumpHook = FunctionRef<void()>;
 
 // The program's one counter, never reset, so that the rhythm of pumping runs on from one
 // calculation into the next; the engine and the Calculate command both take steps.
+// Both are defined in isotope_distribution.cpp, beside the levels that take most of the steps.
 extern int32_t StepCounter;
 void TakeStep(PumpHook pump);
 

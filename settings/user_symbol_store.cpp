@@ -21,8 +21,8 @@ std::string Stored(const IniDocument& document, const std::string& key) {
 
 std::string SlotName(const IniDocument& document, int slot) {
     std::string name = Stored(document, NameKey(slot));
-    if (name.size() > kMaxStoredSymbolText)
-        name.resize(kMaxStoredSymbolText);
+    if (name.size() > kMaxStoredSymbolName)
+        name.resize(kMaxStoredSymbolName);
     return name;
 }
 

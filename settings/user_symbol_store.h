@@ -16,7 +16,7 @@ inline constexpr int kUserSymbolSlots = 50;
 inline constexpr std::size_t kMaxSymbolNameLength = 14;
 // A name of a hand-edited file is used as far as this many characters. A formula is used
 // whole: cut, it would stand for another compound; the reading refuses one that does not fit.
-inline constexpr std::size_t kMaxStoredSymbolText = 255;
+inline constexpr std::size_t kMaxStoredSymbolName = 255;
 inline constexpr std::string_view kUserSymbolSection = "User-Defined";
 
 // Shown instead of any name check when adding to a store that already holds 50 symbols.

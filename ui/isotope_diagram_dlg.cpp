@@ -11,6 +11,10 @@
 #include "ui/diagram_screen.h"
 #include "ui/resource_ids.h"
 
+// The diagram takes the engine's peak tables as they are.
+static_assert(diagram::MaxSlots == static_cast<std::size_t>(engine::MaxPeaks) &&
+              diagram::EndMarker == engine::PeakEndMarker);
+
 namespace ui {
 namespace {
 
@@ -204,7 +208,7 @@ void CIsotopeDiagramDlg::OnPaint(platform::Surface& dc) {
             diagram::RenderDiagram(input, {.screen = &screen,
                                            .plot = plot ? &*plot : nullptr,
                                            .metafile = metafile ? &*metafile : nullptr});
-        // The writers leave nothing behind when they fail; the user is told which file it was.
+        // A writer that fails leaves the path as it was; the user is told which file it was.
         if (outcome.plot == diagram::ExportOutcome::Failed)
             m_app.MessageBox(plot->WriteFailure()->Message());
         if (outcome.metafile == diagram::ExportOutcome::Failed)

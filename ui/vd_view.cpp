@@ -16,6 +16,11 @@
 #include "ui/vd_app.h"
 
 namespace ui {
+
+// The profile stores the mode as the control ID of its radio button.
+static_assert(static_cast<int>(engine::CalcMode::MassPercent) == IDC_MASSPERCENT &&
+              static_cast<int>(engine::CalcMode::IsotopeDistribution) == IDC_ISOTOPE);
+
 namespace {
 
 // Element, count and percent; or mass number, intensity and percent.
