@@ -115,13 +115,9 @@ bool SameFile(std::string_view a, std::string_view b) {
     return errorA || errorB ? a == b : canonicalA == canonicalB;
 }
 
-std::string CheckCombination(Options& options, bool inputIsTerminal) {
-    if (options.sources.empty()) {
-        if (inputIsTerminal) {
-            return "no formula given";
-        }
-        options.sources.push_back({SourceKind::StandardInput, {}});
-    }
+// Why the diagram files asked for cannot be written as asked; empty when they can, or when none
+// is asked for.
+std::string CheckDiagramFiles(const Options& options) {
     const diagram::DiagramFiles& files = options.files;
     if (!diagram::AnyDiagramFile(files)) {
         return {};
@@ -197,9 +193,18 @@ Arguments ParseArguments(std::span<char*> args, bool inputIsTerminal) {
             return parsed;
         }
     }
-    if (!options.help && !options.version) {
-        parsed.error = CheckCombination(options, inputIsTerminal);
+    if (options.help || options.version) {
+        return parsed;
     }
+    // With no formula named, the formulas come from standard input, unless that is the terminal.
+    if (options.sources.empty()) {
+        if (inputIsTerminal) {
+            parsed.error = "no formula given";
+            return parsed;
+        }
+        options.sources.push_back({SourceKind::StandardInput, {}});
+    }
+    parsed.error = CheckDiagramFiles(options);
     return parsed;
 }
 
