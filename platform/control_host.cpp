@@ -1,6 +1,7 @@
 #include "platform/control_host.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -250,12 +251,21 @@ class SelectsBuddyText final : public QObject {
     }
 };
 
-// "&F" in a label gives its access key to the control that follows it in tab order.
+// "&F" in a label gives its access key to the control that follows it in tab order. A label
+// without one still names a field that follows it for screen readers, as a buddy's label does.
 void GiveLabelsTheirBuddies(const std::vector<QPointer<QWidget>>& order) {
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(order[i].data());
-        if (!label || !label->text().contains('&'))
+        if (!label)
             continue;
+        if (!label->text().contains('&')) {
+            QWidget* field = order[i + 1];
+            if (field && field->accessibleName().isEmpty() &&
+                (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                 qobject_cast<QAbstractScrollArea*>(field)))
+                field->setAccessibleName(label->text());
+            continue;
+        }
         label->setTextFormat(Qt::PlainText);
         label->setBuddy(order[i + 1]);
         label->installEventFilter(new SelectsBuddyText(label));
