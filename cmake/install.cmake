@@ -69,9 +69,8 @@ set(CPACK_COMPONENT_WINDOW_DESCRIPTION
 Mol mass, mass number, mass percent and nominal-mass isotope distribution\n\
 of chemical formulas, in a window with a bar diagram that exports HPGL plot\n\
 files and metafiles. The command-line calculator valdron-calc comes with it.")
-# The toolkit reaches the display through a plugin that no library of the program links: the
-# X11 one, or the Wayland one on a desktop without X11.
-set(CPACK_DEBIAN_WINDOW_PACKAGE_DEPENDS "qt6-qpa-plugins | qt6-wayland")
+# The toolkit reaches the display through a plugin. The X11 one comes with its GUI library; the
+# Wayland one, which a desktop without X11 needs, is a package that no library link names.
 set(CPACK_DEBIAN_WINDOW_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_COMPONENT_WINDOW_DEPENDS calculator)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)

@@ -60,13 +60,9 @@ QString MissingPlugin(const std::vector<HeldMessage>& held) {
     return QString();
 }
 
-// Where Debian packages a plugin.
+// Where Debian packages a plugin that it does not install with the toolkit.
 const char* PluginPackage(const QString& plugin) {
-    if (plugin.startsWith(QLatin1String("wayland")))
-        return " (on Debian, install qt6-wayland)";
-    if (plugin == QLatin1String("xcb"))
-        return " (on Debian, install qt6-qpa-plugins)";
-    return "";
+    return plugin.startsWith(QLatin1String("wayland")) ? " (on Debian, install qt6-wayland)" : "";
 }
 
 // Whether the X11 plugin tried to reach its display: the toolkit tries the platforms in turn,
