@@ -7,11 +7,19 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStyleOption>
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -160,6 +168,64 @@ void ClearUpperVectorState() {
 #endif
 }
 
+// The signals by which a session or a user asks a program to end, and the pipe by which their
+// handler hands them to the message loop: a handler may do little more than write.
+constexpr std::array<int, 2> kEndSignals{SIGTERM, SIGHUP};
+int g_endPipe[2] = {-1, -1};
+
+extern "C" void HandOverEndSignal(int signal) {
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_endPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// Hands the end signals to `onSignal` while it lives, where they still have their default
+// action; another action, which someone set on purpose, is left alone.
+class EndSignalWatch {
+  public:
+    explicit EndSignalWatch(std::function<void(int)> onSignal) {
+        if (g_endPipe[0] < 0 && ::pipe2(g_endPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(g_endPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal] {
+            unsigned char byte = 0;
+            while (::read(g_endPipe[0], &byte, 1) == 1)
+                onSignal(byte);
+        });
+        for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+            struct sigaction current {};
+            if (::sigaction(kEndSignals[i], nullptr, &current) != 0 ||
+                current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction ours {};
+            ours.sa_handler = HandOverEndSignal;
+            sigemptyset(&ours.sa_mask);
+            m_watched[i] = ::sigaction(kEndSignals[i], &ours, nullptr) == 0;
+        }
+    }
+
+    ~EndSignalWatch() {
+        for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+            if (m_watched[i])
+                ::signal(kEndSignals[i], SIG_DFL);
+        }
+    }
+
+    EndSignalWatch(const EndSignalWatch&) = delete;
+    EndSignalWatch& operator=(const EndSignalWatch&) = delete;
+
+  private:
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::array<bool, kEndSignals.size()> m_watched{};
+};
+
+// The signal's default action, now: the program ends as it would have without the watch.
+void EndAsSignalled(int signal) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
 }  // namespace
 
 struct Application::Impl {
@@ -171,6 +237,7 @@ struct Application::Impl {
     bool running = false;
     int pumpDepth = 0;
     std::function<void(Dialog&)> dialogShown;
+    std::function<void()> endRequested;
     std::unique_ptr<QActionGroup> shortcuts;
 };
 
@@ -224,9 +291,22 @@ void Application::DialogShown(Dialog& dialog) {
         hook(dialog);
 }
 
+void Application::SetEndRequestHandler(std::function<void()> end) {
+    m_impl->endRequested = std::move(end);
+}
+
 int Application::Run() {
     if (m_impl->quitRequested)
         return m_impl->exitCode;
+    std::optional<EndSignalWatch> watch;
+    if (m_impl->endRequested) {
+        watch.emplace([impl = m_impl.get()](int signal) {
+            if (impl->pumpDepth == 0 && QApplication::activeModalWidget() == nullptr)
+                impl->endRequested();
+            else
+                EndAsSignalled(signal);
+        });
+    }
     m_impl->running = true;
     const int code = QApplication::exec();
     m_impl->running = false;

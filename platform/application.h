@@ -39,6 +39,12 @@ class Application {
     void SetDialogShownHook(std::function<void(Dialog&)> hook);
     void DialogShown(Dialog& dialog);
 
+    // While Run runs, the session's request to end the program (SIGTERM or SIGHUP, where they
+    // would end it at once) calls `end` when no modal dialog is up and no computation pumps, so
+    // that the program ends as its user would end it, keeping what it writes at exit. Otherwise
+    // the signal ends the program at once, as without the handler.
+    void SetEndRequestHandler(std::function<void()> end);
+
     // Runs the message loop until Quit; returns the code handed to Quit.
     int Run();
     // Ends the running message loop; before Run it only sets the code Run will return at once.

@@ -2,6 +2,7 @@
 // profile file and what it writes back when its window goes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -193,6 +194,24 @@ TEST(StartAndExit, HistoryAndModesAreReadAtStartAndWrittenAtExit) {
             const std::string want = i < static_cast<int>(c.written.size()) ? c.written[i] : "";
             EXPECT_EQ(profile.Find("History", std::to_string(i)), want) << i;
         }
+    }
+}
+
+// A session that ends, or a user's kill, asks with SIGTERM or SIGHUP: the window closes as the
+// user would close it, and what the exit writes is kept.
+TEST(StartAndExit, TheSessionsRequestToEndClosesTheWindowAndKeepsTheHistory) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ScratchProfile profile;
+        RunningProgram program(profile.path);
+        program.Calculate("NaCl");
+        constexpr int kRaise = 0x7FFF;
+        program.Frame().Commands().Add(kRaise, [signal] { std::raise(signal); });
+        program.Frame().PostCommand(kRaise);
+        EXPECT_EQ(program.Platform().Run(), 0);
+        EXPECT_TRUE(program.Frame().IsDestroyed());
+        EXPECT_EQ(program.App().ExitInstance(), 0);
+        EXPECT_EQ(profile.Find("History", "0"), "NaCl");
     }
 }
 
