@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/list_box_accessible.h"
 #include "platform/surface_impl.h"
 
 namespace platform {
@@ -24,6 +25,7 @@ constexpr int kNotAMovingKey = -2;
 ListBoxWidget::ListBoxWidget(QWidget* parent, const ListBoxStyle& style)
     : QAbstractScrollArea(parent), m_link(std::make_shared<ListBox::Link>()), m_style(style) {
     m_link->widget = this;
+    accessibility::InstallListBoxAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(style.border ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
     setVerticalScrollBarPolicy(style.verticalScroll ? Qt::ScrollBarAsNeeded
@@ -50,6 +52,7 @@ int ListBoxWidget::Insert(int index, std::string_view text) {
         ++m_sel;
     UpdateScrollBars();
     viewport()->update();
+    accessibility::RowsChanged(*this);
     return index;
 }
 
@@ -65,6 +68,7 @@ int ListBoxWidget::Delete(int index) {
     m_caret = std::clamp(m_caret, 0, std::max(0, count - 2));
     UpdateScrollBars();
     viewport()->update();
+    accessibility::RowsChanged(*this);
     return count - 1;
 }
 
@@ -75,17 +79,20 @@ void ListBoxWidget::Reset() {
     UpdateScrollBars();
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    accessibility::RowsChanged(*this);
 }
 
 int ListBoxWidget::Select(int index) {
     if (index < -1 || index >= static_cast<int>(m_rows.size()))
         return -1;
+    const int previous = m_sel;
     m_sel = index;
     if (index >= 0) {
         m_caret = index;
         EnsureVisible(index);
     }
     viewport()->update();
+    accessibility::SelectionChanged(*this, previous, index);
     return index;
 }
 
@@ -228,6 +235,7 @@ void ListBoxWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void ListBoxWidget::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    accessibility::FocusEntered(*this);
 }
 
 void ListBoxWidget::focusOutEvent(QFocusEvent* event) {

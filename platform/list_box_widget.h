@@ -28,6 +28,8 @@ class ListBoxWidget : public QAbstractScrollArea {
     const std::vector<std::string>& rows() const { return m_rows; }
     void Reset();
     int selection() const { return m_sel; }
+    // The row that shows the focus rectangle while the list has the focus.
+    int caret() const { return m_caret; }
     int Select(int index);
     int itemHeight() const { return m_itemHeight; }
     void SetItemHeight(int pixels);

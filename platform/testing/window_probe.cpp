@@ -1,7 +1,9 @@
 #include "platform/testing/window_probe.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +18,65 @@ namespace {
 
 ListBoxWidget* WidgetOf(const ListBox& list) {
     return list.link() ? list.link()->widget : nullptr;
+}
+
+std::string RoleName(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::List:
+            return "list";
+        case QAccessible::ListItem:
+            return "list item";
+        case QAccessible::Client:
+            return "client";
+        default:
+            return std::to_string(static_cast<int>(role));
+    }
+}
+
+AccessibleNode NodeOf(QAccessibleInterface* iface) {
+    AccessibleNode node;
+    if (!iface || !iface->isValid())
+        return node;
+    node.role = RoleName(iface->role());
+    node.name = FromQt(iface->text(QAccessible::Name));
+    const QAccessible::State state = iface->state();
+    node.selectable = state.selectable;
+    node.selected = state.selected;
+    node.focused = state.focused;
+    for (int i = 0; i < iface->childCount(); ++i)
+        node.children.push_back(NodeOf(iface->child(i)));
+    return node;
+}
+
+std::string EventName(QAccessible::Event type) {
+    switch (type) {
+        case QAccessible::Focus:
+            return "focus";
+        case QAccessible::Selection:
+            return "selection";
+        case QAccessible::SelectionRemove:
+            return "selection removed";
+        case QAccessible::ObjectReorder:
+            return "children changed";
+        default:
+            return std::to_string(static_cast<int>(type));
+    }
+}
+
+std::vector<AccessibilityRecorder::Notification>* g_recorded = nullptr;
+QAccessible::UpdateHandler g_previousHandler = nullptr;
+
+void Record(QAccessibleEvent* event) {
+    if (!g_recorded)
+        return;
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (!iface)
+        return;
+    const QAccessible::Role role = iface->role();
+    if (role != QAccessible::List && role != QAccessible::ListItem)
+        return;
+    g_recorded->push_back(
+        {EventName(event->type()), RoleName(role), FromQt(iface->text(QAccessible::Name))});
 }
 
 Color PixelOf(const QImage& image, int x, int y) {
@@ -132,6 +193,46 @@ void RenderTo(const ListBox& list, Surface& target, Point at) {
     // Scroll bars shown or hidden by the last change are placed by a posted layout request.
     QCoreApplication::sendPostedEvents(w, QEvent::LayoutRequest);
     w->render(SurfaceAccess::Of(target).painter, QPoint(at.x, at.y));
+}
+
+AccessibleNode AccessibleTreeOf(const ListBox& list) {
+    ListBoxWidget* w = WidgetOf(list);
+    return w ? NodeOf(QAccessible::queryAccessibleInterface(w)) : AccessibleNode{};
+}
+
+AccessibleNode AccessibleTreeOf(const ControlHost& host, int id) {
+    QWidget* w = host.impl().Control(id);
+    return w ? NodeOf(QAccessible::queryAccessibleInterface(w)) : AccessibleNode{};
+}
+
+AccessibilityRecorder::AccessibilityRecorder() {
+    static std::vector<Notification> recorded;
+    recorded.clear();
+    g_recorded = &recorded;
+    g_previousHandler = QAccessible::installUpdateHandler(Record);
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        return;
+    // The toolkit finds the accessibility bus through the session bus, asynchronously.
+    QDeadlineTimer deadline(5000);
+    while (!QAccessible::isActive() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+bool AccessibilityRecorder::Listening() const {
+    return QAccessible::isActive();
+}
+
+AccessibilityRecorder::~AccessibilityRecorder() {
+    QAccessible::installUpdateHandler(g_previousHandler);
+    g_recorded = nullptr;
+}
+
+std::vector<AccessibilityRecorder::Notification> AccessibilityRecorder::TakeListNotifications() {
+    QCoreApplication::sendPostedEvents();
+    std::vector<Notification> taken;
+    if (g_recorded)
+        taken.swap(*g_recorded);
+    return taken;
 }
 
 struct StandaloneListBox::Window {

@@ -54,6 +54,44 @@ Point ClientOrigin(const ListBox& list);
 // corner at `at`.
 void RenderTo(const ListBox& list, Surface& target, Point at);
 
+// What the toolkit tells a screen reader about a window and its children.
+struct AccessibleNode {
+    std::string role;  // "list", "list item", "client"; the role's number for other roles
+    std::string name;
+    bool selectable = false;
+    bool selected = false;
+    bool focused = false;
+    std::vector<AccessibleNode> children;
+};
+AccessibleNode AccessibleTreeOf(const ListBox& list);
+AccessibleNode AccessibleTreeOf(const ControlHost& host, int id);
+
+// While one lives, what the toolkit would pass on to a screen reader is recorded instead. One at
+// a time. The toolkit passes on nothing unless the desktop's accessibility bus is up and
+// accessibility is on (QT_LINUX_ACCESSIBILITY_ALWAYS_ON): then the recorder waits for the toolkit
+// to connect to it.
+class AccessibilityRecorder {
+  public:
+    struct Notification {
+        std::string kind;  // "focus", "selection", "selection removed", "children changed"; the
+                           // event's number for others
+        std::string role;  // of what it is about, as in AccessibleNode
+        std::string name;
+        friend bool operator==(const Notification&, const Notification&) = default;
+    };
+    AccessibilityRecorder();
+    ~AccessibilityRecorder();
+    AccessibilityRecorder(const AccessibilityRecorder&) = delete;
+    AccessibilityRecorder& operator=(const AccessibilityRecorder&) = delete;
+
+    // The toolkit is connected to a reader's bus: notifications are recorded.
+    bool Listening() const;
+
+    // The notifications about lists and their rows since the last call, after the waiting
+    // events have been handled.
+    std::vector<Notification> TakeListNotifications();
+};
+
 // A list in a top-level window of its own; owns the window.
 class StandaloneListBox {
   public:
