@@ -252,7 +252,8 @@ class SelectsBuddyText final : public QObject {
 };
 
 // "&F" in a label gives its access key to the control that follows it in tab order. A label
-// without one still names a field that follows it for screen readers, as a buddy's label does.
+// without one is still the buddy of a field that follows it: screen readers name the field by
+// its buddy's text, as it reads at the time ("Mol Mass:" or "Mass No.").
 void GiveLabelsTheirBuddies(const std::vector<QPointer<QWidget>>& order) {
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(order[i].data());
@@ -260,10 +261,9 @@ void GiveLabelsTheirBuddies(const std::vector<QPointer<QWidget>>& order) {
             continue;
         if (!label->text().contains('&')) {
             QWidget* field = order[i + 1];
-            if (field && field->accessibleName().isEmpty() &&
-                (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
-                 qobject_cast<QAbstractScrollArea*>(field)))
-                field->setAccessibleName(label->text());
+            if (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
+                qobject_cast<QAbstractScrollArea*>(field))
+                label->setBuddy(field);
             continue;
         }
         label->setTextFormat(Qt::PlainText);

@@ -82,6 +82,19 @@ TEST(ScreenReader, ReadsTheMassPercentsAndTheRowTheKeysMoveTo) {
     EXPECT_EQ(names, (std::vector<std::string>{"H (2) 11.19%", "O (1) 88.81%"}));
 }
 
+// The result field has a label without an access key; the reader names the field by it, as the
+// label reads in each mode.
+TEST(ScreenReader, TheResultFieldIsNamedByItsLabel) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    program.Calculate("H2O");
+    platform::FormView& form = program.Form();
+    EXPECT_EQ(platform::test::AccessibleTreeOf(form, IDC_MASS).name, "Mol Mass:");
+    ASSERT_TRUE(platform::test::ChooseMenuItem(program.Frame(), ID_OPTIONS_ISOTOPE));
+    EXPECT_EQ(form.GetText(IDC_MASS_LABEL), "Mass No.");
+    EXPECT_EQ(platform::test::AccessibleTreeOf(form, IDC_MASS).name, "Mass No.");
+}
+
 TEST(ScreenReader, HearsOfTheRowTheKeysMoveTo) {
     AccessibilityRecorder reader;
     if (!reader.Listening())
