@@ -81,6 +81,18 @@ class ShortcutsFirstLineEdit : public QLineEdit {
         return QLineEdit::event(event);
     }
 
+    // A key held with Alt is an access key, never a character, as in the window system's
+    // fields: "N" and Alt+A must not read as sodium.
+    void keyPressEvent(QKeyEvent* key) override {
+        const Qt::KeyboardModifiers held = key->modifiers();
+        if ((held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !key->text().isEmpty() &&
+            key->text().at(0).isPrint()) {
+            key->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(key);
+    }
+
   private:
     bool IsWindowShortcut(const QKeyEvent* key) const {
         const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier,

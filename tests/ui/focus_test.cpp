@@ -54,4 +54,17 @@ TEST(Focus, ALabelsAccessKeySelectsItsFieldsText) {
     EXPECT_EQ(form.GetText(IDC_FORMULA), "KCl");
 }
 
+// A key held with Alt that is no access key of the window types nothing into the field.
+TEST(Focus, AKeyHeldWithAltTypesNothing) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    program.TypeFormula("N");
+    platform::test::PressKey(form, "Alt+A");
+    platform::test::PressKey(form, "Alt+M");
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "N");
+    platform::test::TypeText(form, IDC_FORMULA, "a");
+    EXPECT_EQ(form.GetText(IDC_FORMULA), "Na");
+}
+
 }  // namespace
