@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTest>
 
 #include "platform/control_host_impl.h"
 #include "platform/frame_window_impl.h"
@@ -86,6 +87,11 @@ bool IsTopmost(const FrameWindow& frame) {
 bool IsVisible(const FrameWindow& frame) {
     QMainWindow* widget = frame.impl().widget;
     return widget && widget->isVisible();
+}
+
+bool WaitUntilActive(FrameWindow& frame) {
+    QMainWindow* widget = frame.impl().widget;
+    return widget && QTest::qWaitForWindowActive(widget, 5000);
 }
 
 bool IsCloseEnabled(const FrameWindow& frame) {

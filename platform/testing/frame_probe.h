@@ -37,6 +37,9 @@ bool HasMaximizeBox(const FrameWindow& frame);
 bool HasIcon(const FrameWindow& frame);
 bool IsTopmost(const FrameWindow& frame);
 bool IsVisible(const FrameWindow& frame);
+// Waits up to five seconds for the frame to be the active window, as keys typed at it need: on
+// an X server without a window manager the focus comes some time after the window is shown.
+bool WaitUntilActive(FrameWindow& frame);
 bool IsCloseEnabled(const FrameWindow& frame);
 Size GetClientSize(const FrameWindow& frame);
 // The part of the window's screen that windows may cover (without panels and task bars).

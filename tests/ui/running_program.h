@@ -63,6 +63,7 @@ class RunningProgram {
         // The window becomes the active one, so that the focus moves between its controls with
         // the focus events a user's window gets.
         m_platform.PumpMessages();
+        EXPECT_TRUE(platform::test::WaitUntilActive(Frame()));
     }
 
     ~RunningProgram() {

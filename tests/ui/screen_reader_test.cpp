@@ -45,6 +45,9 @@ std::vector<RowState> RowStates(const AccessibleNode& list) {
 }
 
 TEST(ScreenReader, ReadsTheMassPercentsAndTheRowTheKeysMoveTo) {
+    // On an accessibility bus the toolkit is connected before the window is made, as a reader
+    // that runs before the program is, and asks about the list while it is being built.
+    const AccessibilityRecorder reader;
     ScratchProfile profile;
     RunningProgram program(profile.path);
     program.Calculate("CuSO4*5H2O");
