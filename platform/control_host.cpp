@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -197,10 +199,62 @@ class GroupRadioButton : public ProgramSetButton<QRadioButton> {
     std::vector<QPointer<GroupRadioButton>> m_group;
 };
 
+// To screen readers a radio button, as it looks and behaves: the toolkit tells them of a button
+// that is not auto-exclusive as a check box.
+class RadioButtonAccessible final : public QAccessibleWidget {
+  public:
+    explicit RadioButtonAccessible(GroupRadioButton* radio)
+        : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        QString name = Radio()->text();
+        // "&&" shows one "&"; a single one marks the access key.
+        name.replace(QLatin1String("&&"), QLatin1String("\x01"));
+        name.remove(QLatin1Char('&'));
+        name.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+        return name;
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = Radio()->isChecked();
+        return s;
+    }
+    QStringList actionNames() const override {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            Radio()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+  private:
+    QAbstractButton* Radio() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* RadioButtonFactory(const QString&, QObject* object) {
+    auto* radio = dynamic_cast<GroupRadioButton*>(object);
+    return radio ? new RadioButtonAccessible(radio) : nullptr;
+}
+
 QWidget* MakeRadio(const ControlTemplate& c, QWidget* parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(RadioButtonFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
     auto* radio = new GroupRadioButton(TextOf(c), parent, (c.style & kAutoCheck) != 0);
     // The program decides which button of the group is on, including none.
     radio->setAutoExclusive(false);
+    // What the toolkit made of the button while it was being built is its own description; the
+    // next question gets ours.
+    QAccessibleInterface* early = QAccessible::queryAccessibleInterface(radio);
+    if (early && early->role() != QAccessible::RadioButton)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
     return radio;
 }
 

@@ -28,6 +28,10 @@ std::string RoleName(QAccessible::Role role) {
             return "list item";
         case QAccessible::Client:
             return "client";
+        case QAccessible::RadioButton:
+            return "radio button";
+        case QAccessible::CheckBox:
+            return "check box";
         default:
             return std::to_string(static_cast<int>(role));
     }
@@ -43,6 +47,7 @@ AccessibleNode NodeOf(QAccessibleInterface* iface) {
     node.selectable = state.selectable;
     node.selected = state.selected;
     node.focused = state.focused;
+    node.checked = state.checked;
     for (int i = 0; i < iface->childCount(); ++i)
         node.children.push_back(NodeOf(iface->child(i)));
     return node;

@@ -56,11 +56,13 @@ void RenderTo(const ListBox& list, Surface& target, Point at);
 
 // What the toolkit tells a screen reader about a window and its children.
 struct AccessibleNode {
-    std::string role;  // "list", "list item", "client"; the role's number for other roles
+    std::string role;  // "list", "list item", "client", "radio button", "check box"; the role's
+                       // number for other roles
     std::string name;
     bool selectable = false;
     bool selected = false;
     bool focused = false;
+    bool checked = false;
     std::vector<AccessibleNode> children;
 };
 AccessibleNode AccessibleTreeOf(const ListBox& list);

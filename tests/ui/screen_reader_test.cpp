@@ -98,6 +98,22 @@ TEST(ScreenReader, TheResultFieldIsNamedByItsLabel) {
     EXPECT_EQ(platform::test::AccessibleTreeOf(form, IDC_MASS).name, "Mass No.");
 }
 
+// The mode buttons are radio buttons to a reader as they are to the eye, with the mode checked.
+TEST(ScreenReader, TheModeButtonsAreRadioButtons) {
+    ScratchProfile profile;
+    RunningProgram program(profile.path);
+    platform::FormView& form = program.Form();
+    const AccessibleNode percent = platform::test::AccessibleTreeOf(form, IDC_MASSPERCENT);
+    const AccessibleNode isotope = platform::test::AccessibleTreeOf(form, IDC_ISOTOPE);
+    EXPECT_EQ(percent.role, "radio button");
+    EXPECT_EQ(percent.name, "Mass Percent:");
+    EXPECT_TRUE(percent.checked);
+    EXPECT_EQ(isotope.role, "radio button");
+    EXPECT_EQ(isotope.name, "Isotope Distrib.:");
+    EXPECT_FALSE(isotope.checked);
+    EXPECT_EQ(platform::test::AccessibleTreeOf(form, IDC_EXACT).role, "check box");
+}
+
 TEST(ScreenReader, HearsOfTheRowTheKeysMoveTo) {
     AccessibilityRecorder reader;
     if (!reader.Listening())
