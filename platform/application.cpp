@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QIcon>
 #include <QPainter>
@@ -9,6 +10,8 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStyleOption>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -215,6 +218,9 @@ class EndSignalWatch {
     EndSignalWatch(const EndSignalWatch&) = delete;
     EndSignalWatch& operator=(const EndSignalWatch&) = delete;
 
+    // What lives as long as the watch: a call queued for it is dropped with it.
+    QObject* Context() const { return m_notifier.get(); }
+
   private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::array<bool, kEndSignals.size()> m_watched{};
@@ -240,6 +246,32 @@ struct Application::Impl {
     std::function<void()> endRequested;
     std::unique_ptr<QActionGroup> shortcuts;
 };
+
+namespace {
+
+// How many times the session's request is looked at again while dialogs close, at the most.
+constexpr int kMaxEndTries = 50;
+
+// The session's request to end, carried out as the user would end the program: a modal dialog
+// is cancelled as Escape cancels it, and once every dialog's loop has returned, the end is asked
+// for. During a computation, or with a dialog that does not go, the signal takes its default
+// action.
+void EndOnRequest(Application::Impl& impl, QObject* context, int signal, int tries) {
+    if (impl.pumpDepth > 0 || tries > kMaxEndTries)
+        return EndAsSignalled(signal);
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal && QThread::currentThread()->loopLevel() <= 1)
+        return impl.endRequested();
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+    else if (modal)
+        return EndAsSignalled(signal);
+    QTimer::singleShot(0, context, [&impl, context, signal, tries] {
+        EndOnRequest(impl, context, signal, tries + 1);
+    });
+}
+
+}  // namespace
 
 Application::Application() : m_impl(std::make_unique<Impl>()) {
     if (!QApplication::instance())
@@ -300,12 +332,8 @@ int Application::Run() {
         return m_impl->exitCode;
     std::optional<EndSignalWatch> watch;
     if (m_impl->endRequested) {
-        watch.emplace([impl = m_impl.get()](int signal) {
-            if (impl->pumpDepth == 0 && QApplication::activeModalWidget() == nullptr)
-                impl->endRequested();
-            else
-                EndAsSignalled(signal);
-        });
+        watch.emplace(
+            [this, &watch](int signal) { EndOnRequest(*m_impl, watch->Context(), signal, 0); });
     }
     m_impl->running = true;
     const int code = QApplication::exec();

@@ -40,9 +40,10 @@ class Application {
     void DialogShown(Dialog& dialog);
 
     // While Run runs, the session's request to end the program (SIGTERM or SIGHUP, where they
-    // would end it at once) calls `end` when no modal dialog is up and no computation pumps, so
-    // that the program ends as its user would end it, keeping what it writes at exit. Otherwise
-    // the signal ends the program at once, as without the handler.
+    // would end it at once) cancels the open modal dialogs and then calls `end`, so that the
+    // program ends as its user would end it, keeping what it writes at exit. During a
+    // computation, or where a dialog does not go, the signal ends the program at once, as
+    // without the handler.
     void SetEndRequestHandler(std::function<void()> end);
 
     // Runs the message loop until Quit; returns the code handed to Quit.

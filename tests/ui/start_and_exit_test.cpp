@@ -198,16 +198,22 @@ TEST(StartAndExit, HistoryAndModesAreReadAtStartAndWrittenAtExit) {
 }
 
 // A session that ends, or a user's kill, asks with SIGTERM or SIGHUP: the window closes as the
-// user would close it, and what the exit writes is kept.
+// user would close it, an open dialog cancelled first, and what the exit writes is kept.
 TEST(StartAndExit, TheSessionsRequestToEndClosesTheWindowAndKeepsTheHistory) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    constexpr int kRaise = 0x7FFF;
+    const struct {
+        int signal;
+        int command;  // what runs when the signal comes: the signal itself, or a dialog
+    } cases[] = {{SIGTERM, kRaise}, {SIGHUP, kRaise}, {SIGTERM, ID_APP_ABOUT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command == kRaise ? "no dialog" : "the About box open");
         ScratchProfile profile;
         RunningProgram program(profile.path);
         program.Calculate("NaCl");
-        constexpr int kRaise = 0x7FFF;
+        const int signal = c.signal;
         program.Frame().Commands().Add(kRaise, [signal] { std::raise(signal); });
-        program.Frame().PostCommand(kRaise);
+        program.Platform().SetDialogShownHook([signal](platform::Dialog&) { std::raise(signal); });
+        program.Frame().PostCommand(c.command);
         EXPECT_EQ(program.Platform().Run(), 0);
         EXPECT_TRUE(program.Frame().IsDestroyed());
         EXPECT_EQ(program.App().ExitInstance(), 0);
