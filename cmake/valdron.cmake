@@ -34,12 +34,10 @@ function(valdron_tests target)
 endfunction()
 
 # A test run on an X server of its own, with LeakSanitizer told of the X libraries' own leaks.
-# `xvfb-run -a` takes the first free display number, and two started at once can take the same
-# one, so these tests take turns. The arguments after the name are the command.
-find_program(XVFB_RUN xvfb-run)
+# The arguments after the name are the command.
+find_program(XVFB Xvfb)
 function(valdron_x_server_test name)
-  add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${ARGN})
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on_x_server.sh ${ARGN})
   set_tests_properties(${name} PROPERTIES
-    RESOURCE_LOCK x_server
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/platform/x_server_leaks.supp")
 endfunction()
