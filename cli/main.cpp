@@ -84,7 +84,14 @@ std::optional<std::string> UnreadableProfile(const std::string& path) {
         return "the profile " + path + " is larger than " + std::to_string(ini::kMaxFileBytes) +
                " bytes";
     }
-    if (ini::InUtf16(ini::ReadSmallFile(path, ini::kMaxFileBytes).text)) {
+    // Its first two bytes tell; the store reads the whole of it later.
+    char start[2] = {};
+    ssize_t got = 0;
+    if (const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        got = read(fd, start, sizeof start);
+        close(fd);
+    }
+    if (got > 0 && ini::InUtf16(std::string_view(start, static_cast<std::size_t>(got)))) {
         return "the profile " + path + " is in UTF-16, which this program does not read";
     }
     return std::nullopt;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <iterator>
 
 namespace files {
 namespace {
@@ -30,31 +29,14 @@ RemovedOnSignal::RemovedOnSignal(const std::string& path) {
         return;
     std::memcpy(g_path, path.c_str(), path.size() + 1);
     g_watched = 1;
-    m_watching = true;
-    for (unsigned i = 0; i < std::size(kSignals); ++i) {
-        struct sigaction current {};
-        if (::sigaction(kSignals[i], nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
-            continue;
-        struct sigaction ours {};
-        ours.sa_handler = RemoveAndEnd;
-        ours.sa_flags = SA_RESETHAND;
-        sigemptyset(&ours.sa_mask);
-        if (::sigaction(kSignals[i], &ours, nullptr) == 0)
-            m_installed |= 1u << i;
-    }
+    m_signals.emplace(kSignals, RemoveAndEnd, SA_RESETHAND);
 }
 
 RemovedOnSignal::~RemovedOnSignal() {
-    if (!m_watching)
+    if (!m_signals)
         return;
-    for (unsigned i = 0; i < std::size(kSignals); ++i) {
-        if ((m_installed & (1u << i)) == 0)
-            continue;
-        struct sigaction current {};
-        // Put back only what is still ours.
-        if (::sigaction(kSignals[i], nullptr, &current) == 0 && current.sa_handler == RemoveAndEnd)
-            ::signal(kSignals[i], SIG_DFL);
-    }
+    // The handlers go before the path, so that no signal finds the one without the other.
+    m_signals.reset();
     g_watched = 0;
 }
 

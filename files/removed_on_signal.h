@@ -1,7 +1,10 @@
 // A temporary file that an interrupted writer does not leave behind.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "files/default_signals.h"
 
 namespace files {
 
@@ -17,8 +20,7 @@ class RemovedOnSignal {
     ~RemovedOnSignal();
 
   private:
-    bool m_watching = false;
-    unsigned m_installed = 0;  // bit i: the handler of kSignals[i] is ours
+    std::optional<DefaultSignalsTaken> m_signals;  // only while a path is watched
 };
 
 }  // namespace files

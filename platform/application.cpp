@@ -28,6 +28,7 @@
 #include <immintrin.h>
 #endif
 
+#include "files/default_signals.h"
 #include "platform/frame_window_impl.h"
 #include "platform/qt_text.h"
 
@@ -196,23 +197,7 @@ class EndSignalWatch {
             while (::read(g_endPipe[0], &byte, 1) == 1)
                 onSignal(byte);
         });
-        for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
-            struct sigaction current {};
-            if (::sigaction(kEndSignals[i], nullptr, &current) != 0 ||
-                current.sa_handler != SIG_DFL)
-                continue;
-            struct sigaction ours {};
-            ours.sa_handler = HandOverEndSignal;
-            sigemptyset(&ours.sa_mask);
-            m_watched[i] = ::sigaction(kEndSignals[i], &ours, nullptr) == 0;
-        }
-    }
-
-    ~EndSignalWatch() {
-        for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
-            if (m_watched[i])
-                ::signal(kEndSignals[i], SIG_DFL);
-        }
+        m_signals.emplace(kEndSignals, HandOverEndSignal);
     }
 
     EndSignalWatch(const EndSignalWatch&) = delete;
@@ -223,7 +208,8 @@ class EndSignalWatch {
 
   private:
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::array<bool, kEndSignals.size()> m_watched{};
+    // Given back before the notifier goes.
+    std::optional<files::DefaultSignalsTaken> m_signals;
 };
 
 // The signal's default action, now: the program ends as it would have without the watch.

@@ -323,18 +323,17 @@ class SelectsBuddyText final : public QObject {
 void GiveLabelsTheirBuddies(const std::vector<QPointer<QWidget>>& order) {
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(order[i].data());
+        QWidget* next = order[i + 1];
         if (!label)
             continue;
-        if (!label->text().contains('&')) {
-            QWidget* field = order[i + 1];
-            if (qobject_cast<QLineEdit*>(field) || qobject_cast<QComboBox*>(field) ||
-                qobject_cast<QAbstractScrollArea*>(field))
-                label->setBuddy(field);
-            continue;
+        if (label->text().contains('&')) {
+            label->setTextFormat(Qt::PlainText);
+            label->setBuddy(next);
+            label->installEventFilter(new SelectsBuddyText(label));
+        } else if (qobject_cast<QLineEdit*>(next) || qobject_cast<QComboBox*>(next) ||
+                   qobject_cast<QAbstractScrollArea*>(next)) {
+            label->setBuddy(next);
         }
-        label->setTextFormat(Qt::PlainText);
-        label->setBuddy(order[i + 1]);
-        label->installEventFilter(new SelectsBuddyText(label));
     }
 }
 
