@@ -70,7 +70,7 @@ void CountNuclei(FormulaTables& formula) {
             nuclei += token.count;
         }
     }
-    formula.usedEntries = entries;
+    formula.entryCount = entries;
     formula.totalNuclei = Saturate(nuclei);
 }
 

@@ -22,7 +22,7 @@ inline constexpr int TokenTableSize = 256;
 struct FormulaTables {
     FormulaToken TokenTable[TokenTableSize];
     // Set by CountNuclei, from the table as it then stands.
-    int32_t usedEntries = 0;  // entries before the first free one
+    int32_t entryCount = 0;   // entries before the first free one
     int32_t totalNuclei = 0;  // atoms of elements that have isotope data
 };
 

@@ -125,7 +125,7 @@ TEST(CountNuclei, CountsAtomsOfElementsWithIsotopeData) {
     for (const Case& c : cases) {
         ASSERT_TRUE(ReadPlain(c.formula).ok()) << c.formula;
         CountNuclei(Formula());
-        EXPECT_EQ(Formula().usedEntries, c.entries) << c.formula;
+        EXPECT_EQ(Formula().entryCount, c.entries) << c.formula;
         EXPECT_EQ(Formula().totalNuclei, c.nuclei) << c.formula;
     }
 }
@@ -133,7 +133,7 @@ TEST(CountNuclei, CountsAtomsOfElementsWithIsotopeData) {
 TEST(CountNuclei, AFullTableIsWalkedToItsLastEntry) {
     ASSERT_TRUE(ReadPlain(std::string(TokenTableSize, 'H').c_str()).ok());
     CountNuclei(Formula());
-    EXPECT_EQ(Formula().usedEntries, TokenTableSize);
+    EXPECT_EQ(Formula().entryCount, TokenTableSize);
     EXPECT_EQ(Formula().totalNuclei, TokenTableSize);
 }
 
