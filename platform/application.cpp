@@ -230,29 +230,39 @@ struct Application::Impl {
     int pumpDepth = 0;
     std::function<void(Dialog&)> dialogShown;
     std::function<void()> endRequested;
+    std::function<void()> stopRequested;
     std::unique_ptr<QActionGroup> shortcuts;
 };
 
 namespace {
 
-// How many times the session's request is looked at again while dialogs close, at the most.
+// How many times the session's request is looked at again while dialogs close, at the most,
+// and how long it waits each time while a computation is asked to stop: a session gives a
+// program some seconds before it kills it.
 constexpr int kMaxEndTries = 50;
+constexpr int kStopWaitMs = 100;
 
-// The session's request to end, carried out as the user would end the program: a modal dialog
-// is cancelled as Escape cancels it, and once every dialog's loop has returned, the end is asked
-// for. During a computation, or with a dialog that does not go, the signal takes its default
-// action.
+// The session's request to end, carried out as the user would end the program: a computation
+// is stopped as STOP stops it and a modal dialog is cancelled as Escape cancels it, and once
+// every dialog's loop has returned, the end is asked for. With a computation or a dialog that
+// does not go, the signal takes its default action.
 void EndOnRequest(Application::Impl& impl, QObject* context, int signal, int tries) {
-    if (impl.pumpDepth > 0 || tries > kMaxEndTries)
+    if (tries > kMaxEndTries)
         return EndAsSignalled(signal);
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal && QThread::currentThread()->loopLevel() <= 1)
-        return impl.endRequested();
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-    else if (modal)
-        return EndAsSignalled(signal);
-    QTimer::singleShot(0, context, [&impl, context, signal, tries] {
+    int waitMs = 0;
+    if (impl.pumpDepth > 0) {
+        impl.stopRequested();
+        waitMs = kStopWaitMs;
+    } else {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal && QThread::currentThread()->loopLevel() <= 1)
+            return impl.endRequested();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else if (modal)
+            return EndAsSignalled(signal);
+    }
+    QTimer::singleShot(waitMs, context, [&impl, context, signal, tries] {
         EndOnRequest(impl, context, signal, tries + 1);
     });
 }
@@ -309,8 +319,9 @@ void Application::DialogShown(Dialog& dialog) {
         hook(dialog);
 }
 
-void Application::SetEndRequestHandler(std::function<void()> end) {
+void Application::SetEndRequestHandler(std::function<void()> end, std::function<void()> stop) {
     m_impl->endRequested = std::move(end);
+    m_impl->stopRequested = std::move(stop);
 }
 
 int Application::Run() {

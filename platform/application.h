@@ -41,10 +41,11 @@ class Application {
 
     // While Run runs, the session's request to end the program (SIGTERM or SIGHUP, where they
     // would end it at once) cancels the open modal dialogs and then calls `end`, so that the
-    // program ends as its user would end it, keeping what it writes at exit. During a
-    // computation, or where a dialog does not go, the signal ends the program at once, as
-    // without the handler.
-    void SetEndRequestHandler(std::function<void()> end);
+    // program ends as its user would end it, keeping what it writes at exit. A computation that
+    // pumps messages is first asked to stop with `stop`, and the end follows once it has
+    // returned. Where a computation or a dialog does not go, the signal ends the program at
+    // once, as without the handler.
+    void SetEndRequestHandler(std::function<void()> end, std::function<void()> stop);
 
     // Runs the message loop until Quit; returns the code handed to Quit.
     int Run();

@@ -77,9 +77,11 @@ bool CVdApp::OnFileNew() {
 
 void CVdApp::RegisterAppCommands() {
     platform::FrameWindow& frame = m_pMainFrame->Window();
-    // Exit closes the main window, which ends the run; so does the session's request to end.
+    // Exit closes the main window, which ends the run; so does the session's request to end,
+    // which stops a running calculation first.
     frame.Commands().Add(ID_APP_EXIT, [&frame] { frame.Close(); });
-    m_platform.SetEndRequestHandler([&frame] { frame.Close(); });
+    m_platform.SetEndRequestHandler([&frame] { frame.Close(); },
+                                    [this] { m_pView->StopCalculation(); });
     frame.Commands().Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     frame.Commands().Add(ID_HELP_HINTS, [this] { OnHints(); });
 }

@@ -202,11 +202,15 @@ void CVdView::OnHistorySelected() {
 }
 
 void CVdView::OnDisplayClicked() {
-    if (m_bCalculating) {
+    if (m_bCalculating)
+        StopCalculation();
+    else
+        m_frame.Window().PostCommand(ID_COMMANDS_DISPLAYISOTOPE);
+}
+
+void CVdView::StopCalculation() {
+    if (m_bCalculating)
         m_bStopRequested = true;
-        return;
-    }
-    m_frame.Window().PostCommand(ID_COMMANDS_DISPLAYISOTOPE);
 }
 
 engine::CalcMode CVdView::SelectedCalcMode() const {

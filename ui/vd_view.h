@@ -65,6 +65,8 @@ class CVdView {
     void OnExactMass();
     void OnMassPercent();
     void OnIsotopeDistribution();
+    // What STOP does while a calculation runs; nothing at other times.
+    void StopCalculation();
 
   private:
     void RegisterCommands();

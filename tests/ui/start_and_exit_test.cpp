@@ -221,6 +221,23 @@ TEST(StartAndExit, TheSessionsRequestToEndClosesTheWindowAndKeepsTheHistory) {
     }
 }
 
+// During a calculation the request presses STOP, and the window closes once the calculation has
+// given way.
+TEST(StartAndExit, TheSessionsRequestToEndStopsACalculationFirst) {
+    ScratchProfile profile;
+    profile.Write("[Options]\r\nMassOrIsotope=1019\r\n");
+    RunningProgram program(profile.path);
+    program.TypeFormula("Sn10");
+    program.Frame().PostCommand(ID_COMMANDS_CALCULATE);
+    program.WhenMessagesArePumped([] { std::raise(SIGTERM); });
+    EXPECT_EQ(program.Platform().Run(), 0);
+    EXPECT_TRUE(program.Frame().IsDestroyed());
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_EQ(program.messages[0].text, "The calculation was cancelled by the user!");
+    EXPECT_EQ(program.App().ExitInstance(), 0);
+    EXPECT_EQ(profile.Find("History", "0"), "Sn10");
+}
+
 TEST(StartAndExit, TheFrameworksOwnSettingsAreWrittenBackAsRead) {
     ScratchProfile profile;
     profile.Write(
