@@ -193,97 +193,71 @@ FormulaReading& Refuse(FormulaReading& reading, ReadOutcome outcome, int32_t pos
     return reading;
 }
 
-}  // namespace
-
-FormulaReading ReadFormula(FormulaTables& tables, std::string_view formula, SymbolLookup lookup) {
-    FormulaReading reading;
-    ClearTokenTable(tables);
-    Text working = {};
-    // The window's field holds at most 255 characters, and the working text MaxFormulaLength; a
-    // longer text from elsewhere cannot be shown as the formula of its results, so it is refused
-    // rather than cut.
-    if (!CopyText(formula, working) || !CopyText(formula, reading.resultFormula)) {
-        return Refuse(reading, ReadOutcome::FormulaError, MaxFormulaLength);
-    }
-    Origins origins(formula);
-    if (const int error = CleanFormula(working); error >= 0) {
-        return Refuse(reading, ReadOutcome::FormulaError, origins.Of(error));
-    }
-
-    bool substituted = false;
+// Puts the formula that each user-defined symbol stands for in place of its ".Name.", one after
+// the other, each insert cleaned by itself. False, with the refusal in `reading`, where a name is
+// not closed or not defined, or what it stands for cannot be read or does not fit.
+// Kept out of ReadFormula, which stays a few percent faster for the formulas that name none.
+[[gnu::noinline]] bool PutInUserSymbols(Text& working, Origins& origins, SymbolLookup lookup,
+                                        FormulaReading& reading) {
     for (char* point = std::strchr(working, '.'); point != nullptr;
          point = std::strchr(working, '.')) {
         const int at = static_cast<int>(point - working);
         const char* closing = std::strchr(point + 1, '.');
         if (closing == nullptr) {
-            return Refuse(reading, ReadOutcome::FormulaError, origins.Of(at));
+            Refuse(reading, ReadOutcome::FormulaError, origins.Of(at));
+            return false;
         }
         const std::string_view name(point + 1, static_cast<std::size_t>(closing - point - 1));
         const std::string stored = lookup(name);
         if (stored.empty()) {
             CopyText(name, reading.symbolName);
-            return Refuse(reading, ReadOutcome::UndefinedSymbol, origins.Of(at + 1));
+            Refuse(reading, ReadOutcome::UndefinedSymbol, origins.Of(at + 1));
+            return false;
         }
         Text cleaned = {};
         if (!CleanStoredFormula(stored, cleaned) || SubstituteUserSymbol(working, cleaned) >= 0) {
-            return Refuse(reading, ReadOutcome::FormulaError, origins.Of(at + 1));
+            Refuse(reading, ReadOutcome::FormulaError, origins.Of(at + 1));
+            return false;
         }
         origins.Substitute(at, static_cast<int>(closing - working),
                            static_cast<int>(std::strlen(cleaned)) + 2);
         std::memcpy(reading.resultFormula, working, sizeof working);
-        substituted = true;
     }
-    // Each insert was checked by itself; the whole must still be one readable formula.
-    if (const int error = substituted ? CleanFormula(working) : -1; error >= 0) {
-        return Refuse(reading, ReadOutcome::FormulaError, origins.Of(error));
-    }
-
-    std::memcpy(reading.readText, working, sizeof working);
-    int error = TokenizeFormula(working, tables);
-    if (error < 0) {
-        error = ExpandFormula(working, tables);
-    }
-    if (error >= 0) {
-        return Refuse(reading, ReadOutcome::FormulaError,
-                      origins.Of(BeforeMarkers(working, reading.readText, error)));
-    }
-    // Everything after the used entries was cleared above, and need not be looked at.
-    reading.molarMass =
-        ComputeMolarMass(tables, UsedEntries(tables.TokenTable), reading.massNumber);
-    reading.outcome = ReadOutcome::Read;
-    return reading;
+    return true;
 }
 
-ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formula,
-                          IsotopeTables& tables, StopHook stopRequested, ProgressHook progress,
-                          RowHook addRow, PumpHook pump) {
-    if (mode == CalcMode::MassPercent) {
-        for (int entry = 0; entry < TokenTableSize && formula.TokenTable[entry].symbolIndex >= 0;
-             ++entry) {
-            const FormulaToken& token = formula.TokenTable[entry];
-            if (token.count <= 0) {
-                continue;
-            }
-            const double percent = ComputeMassPercent(formula, entry, token.symbolIndex, molarMass);
-            RowText row;  // "%.7s|(%ld)|%6.2lf%%"
-            row.Text(std::string_view(token.symbolText).substr(0, 7))
-                .Text("|(")
-                .Integer(token.count)
-                .Text(")|")
-                .Fixed(percent, 2, 6)
-                .Char('%');
-            addRow({row.Finish(), entry, percent, row.FixedAt()});
+// One row per entry that counts atoms, in table order: "%.7s|(%ld)|%6.2lf%%".
+void ListMassPercents(double molarMass, FormulaTables& formula, RowHook addRow) {
+    for (int entry = 0; entry < TokenTableSize && formula.TokenTable[entry].symbolIndex >= 0;
+         ++entry) {
+        const FormulaToken& token = formula.TokenTable[entry];
+        if (token.count <= 0) {
+            continue;
         }
-        return {ListOutcome::Done, false};
+        const double percent = ComputeMassPercent(formula, entry, token.symbolIndex, molarMass);
+        RowText row;
+        row.Text(std::string_view(token.symbolText).substr(0, 7))
+            .Text("|(")
+            .Integer(token.count)
+            .Text(")|")
+            .Fixed(percent, 2, 6)
+            .Char('%');
+        addRow({row.Finish(), entry, percent, row.FixedAt()});
     }
+}
 
+// One row per finished peak that is listed, in the order the peaks were found:
+// "%ld|%ld|%0.2lf%%".
+ResultListing ListIsotopePeaks(FormulaTables& formula, IsotopeTables& tables,
+                               StopHook stopRequested, ProgressHook progress, RowHook addRow,
+                               PumpHook pump) {
     CountNuclei(formula);
     const IsotopeResult result = ResultOf(tables);
     const auto listPeak = [&](int32_t peak) {
         if (result.percents[peak] < SmallestListedPercent) {
             return;  // it stays in the result for the diagram
         }
-        RowText row;  // "%ld|%ld|%0.2lf%%"
+        RowText row;
         row.Integer(result.masses[peak])
             .Char('|')
             .Integer(result.intensities[peak])
@@ -310,6 +284,59 @@ ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formul
             break;
     }
     return {ListOutcome::PeakLimit, run.finishingRan};
+}
+
+}  // namespace
+
+FormulaReading ReadFormula(FormulaTables& tables, std::string_view formula, SymbolLookup lookup) {
+    FormulaReading reading;
+    ClearTokenTable(tables);
+    Text working = {};
+    // The window's field holds at most 255 characters, and the working text MaxFormulaLength; a
+    // longer text from elsewhere cannot be shown as the formula of its results, so it is refused
+    // rather than cut.
+    if (!CopyText(formula, working) || !CopyText(formula, reading.resultFormula)) {
+        return Refuse(reading, ReadOutcome::FormulaError, MaxFormulaLength);
+    }
+    Origins origins(formula);
+    if (const int error = CleanFormula(working); error >= 0) {
+        return Refuse(reading, ReadOutcome::FormulaError, origins.Of(error));
+    }
+
+    if (std::strchr(working, '.') != nullptr) {
+        if (!PutInUserSymbols(working, origins, lookup, reading)) {
+            return reading;
+        }
+        // Each insert was checked by itself; the whole must still be one readable formula.
+        if (const int error = CleanFormula(working); error >= 0) {
+            return Refuse(reading, ReadOutcome::FormulaError, origins.Of(error));
+        }
+    }
+
+    std::memcpy(reading.readText, working, sizeof working);
+    int error = TokenizeFormula(working, tables);
+    if (error < 0) {
+        error = ExpandFormula(working, tables);
+    }
+    if (error >= 0) {
+        return Refuse(reading, ReadOutcome::FormulaError,
+                      origins.Of(BeforeMarkers(working, reading.readText, error)));
+    }
+    // Everything after the used entries was cleared above, and need not be looked at.
+    reading.molarMass =
+        ComputeMolarMass(tables, UsedEntries(tables.TokenTable), reading.massNumber);
+    reading.outcome = ReadOutcome::Read;
+    return reading;
+}
+
+ResultListing ListResults(CalcMode mode, double molarMass, FormulaTables& formula,
+                          IsotopeTables& tables, StopHook stopRequested, ProgressHook progress,
+                          RowHook addRow, PumpHook pump) {
+    if (mode == CalcMode::MassPercent) {
+        ListMassPercents(molarMass, formula, addRow);
+        return {ListOutcome::Done, false};
+    }
+    return ListIsotopePeaks(formula, tables, stopRequested, progress, addRow, pump);
 }
 
 std::string FormatMass(CalcMode mode, bool exact, double molarMass, int32_t massNumber) {
