@@ -128,6 +128,11 @@ QWidget* MakeStatic(const ControlTemplate& c, QWidget* parent) {
     return label;
 }
 
+// A frame of the template, not one of the controls that are frames too (labels, lists).
+bool IsPlainFrame(const QWidget* w) {
+    return w != nullptr && w->metaObject() == &QFrame::staticMetaObject;
+}
+
 QWidget* MakeBlackFrame(const ControlTemplate&, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -537,6 +542,8 @@ std::string ControlHost::GetText(int id, std::size_t maxLength) const {
         text = label->text();
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         text = button->text();
+    } else if (IsPlainFrame(w)) {
+        text = w->accessibleName();
     }
     std::string result = FromQt(text);
     if (result.size() > maxLength)
@@ -555,6 +562,8 @@ void ControlHost::SetText(int id, std::string_view text) {
         label->setText(value);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(value);
+    } else if (IsPlainFrame(w)) {
+        w->setAccessibleName(value);
     }
 }
 

@@ -30,7 +30,8 @@ class ControlHost {
     ControlHost(const ControlHost&) = delete;
     ControlHost& operator=(const ControlHost&) = delete;
 
-    // At most maxLength characters of the control's text.
+    // At most maxLength characters of the control's text. A frame shows no text; its text is the
+    // name that screen readers give it.
     std::string GetText(int id, std::size_t maxLength = 4095) const;
     void SetText(int id, std::string_view text);
 

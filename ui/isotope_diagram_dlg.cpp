@@ -111,6 +111,8 @@ void CIsotopeDiagramDlg::DoDataExchange(bool saveAndValidate) {
 
 bool CIsotopeDiagramDlg::OnInitDialog() {
     DoDataExchange(false);
+    // What a screen reader says of the picture: the title that its files carry.
+    m_dialog.SetText(IDC_DIAGRAM_FRAME, diagram::DiagramTitle(m_strFormula));
     m_dialog.CenterWindow();
     m_peakList.SetColumns(std::size(kPeakColumns), kPeakColumns);
 

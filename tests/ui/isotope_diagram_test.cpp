@@ -130,6 +130,9 @@ TEST(DisplayIsotope, OpensWithTheLastPeaksAndFormulaAndKeepsTheGridChoice) {
     const bool shown = p.Display([&](platform::Dialog& dialog) {
         EXPECT_EQ(platform::test::Caption(dialog), "ISOTOPE DISTRIBUTION DIAGRAM");
         EXPECT_EQ(dialog.GetText(IDC_DIAGRAM_FORMULA), "C6H6");
+        // A screen reader names the picture by the title of its files.
+        EXPECT_EQ(platform::test::AccessibleTreeOf(dialog, IDC_DIAGRAM_FRAME).name,
+                  "Isotope distribution diagram of C6H6");
         // Mass 80 and beyond have relative intensity 0: neither a row nor counted.
         EXPECT_EQ(ListRows(dialog), (std::vector<std::string>{"78|100|", "79|7|"}));
         EXPECT_EQ(dialog.GetText(IDC_ENTRIES), "2");
