@@ -251,7 +251,8 @@ void EndOnRequest(Application::Impl& impl, QObject* context, int signal, int tri
         return EndAsSignalled(signal);
     int waitMs = 0;
     if (impl.pumpDepth > 0) {
-        impl.stopRequested();
+        if (impl.stopRequested)
+            impl.stopRequested();
         waitMs = kStopWaitMs;
     } else {
         QWidget* modal = QApplication::activeModalWidget();
