@@ -2,10 +2,12 @@
 # Installs the build into a scratch DESTDIR and runs what was installed: the calculator
 # answers, the desktop entry and the AppStream metadata pass their validators, both manual
 # pages render without a warning, the pages and the metadata carry the program's version, the
-# README is in the documentation folder, and the calculator's component holds it alone.
-# Usage: installed_tree_test.sh BUILD_DIR
+# README is in the documentation folder, the calculator's component holds it alone, and a
+# hardened build's programs carry their hardening.
+# Usage: installed_tree_test.sh BUILD_DIR [hardened|plain]
 set -euo pipefail
 build=$1
+hardening=${2:-plain}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 prefix=/usr
@@ -25,6 +27,17 @@ answer=$("$tree/bin/valdron-calc" --format json "CuSO4*5H2O")
 version=$("$tree/bin/valdron-calc" --version)
 [[ $version =~ ^valdron-calc\ ([0-9.]+)$ ]] || fail "--version: $version"
 version=${BASH_REMATCH[1]}
+
+if [ "$hardening" = hardened ]; then
+  for program in valdron valdron-calc; do
+    binary=$tree/bin/$program
+    readelf -d "$binary" | grep -q BIND_NOW || fail "$program binds its symbols lazily"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    symbols=$(nm -D "$binary")
+    grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protection"
+    grep -v __stack_chk_fail <<<"$symbols" | grep -q '_chk@' || fail "$program calls no fortified function"
+  done
+fi
 
 desktop-file-validate "$tree/share/applications/org.valdron.Valdron.desktop" ||
   fail "desktop entry"
