@@ -64,16 +64,11 @@ struct ControlHost::Impl {
 
   private:
     QWidget* CreateControl(const ControlTemplate& control);
-    // Tells each radio button the others of its group, which the arrow keys move among.
-    void GroupRadioButtons();
     void Place(const ControlTemplate& control, QWidget* widget);
     void ConnectNotifications(int id, QWidget* widget);
     std::vector<QPointer<QWidget>> m_tabOrder;
     std::vector<const ControlTemplate*> m_templates;
 };
-
-// The edit field, or the field of a combo box; nullptr for other widgets.
-QLineEdit* EditFieldOf(QWidget* control);
 
 // Every control carries its ID in this property.
 inline constexpr const char* kControlIdProperty = "valdronControlId";
