@@ -8,16 +8,19 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSocketNotifier>
 #include <QStyleOption>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -231,6 +234,7 @@ struct Application::Impl {
     std::function<void(Dialog&)> dialogShown;
     std::function<void()> endRequested;
     std::function<void()> stopRequested;
+    std::function<void()> displayLost;
     std::unique_ptr<QActionGroup> shortcuts;
 };
 
@@ -267,6 +271,64 @@ void EndOnRequest(Application::Impl& impl, QObject* context, int signal, int tri
         EndOnRequest(impl, context, signal, tries + 1);
     });
 }
+
+// The toolkit's last words when its display goes: it says so and ends the process at once,
+// with nothing the program could hook but the message itself. The X11 plugin says it on the
+// main thread, from inside the message loop; the Wayland plugin on its own thread.
+bool SaysDisplayIsLost(const QString& message) {
+    return message.startsWith(QLatin1String("The X11 connection broke")) ||
+           message.startsWith(QLatin1String("The Wayland connection"));
+}
+
+// How long the toolkit's own thread holds the end back while the main thread runs the handler.
+constexpr int kDisplayLostWaitMs = 2000;
+
+std::atomic<Application::Impl*> g_watchedForDisplayLoss = nullptr;
+QtMessageHandler g_handlerBeforeWatch = nullptr;
+
+// On the main thread, once: what the handler does may make the toolkit speak again.
+void RunDisplayLostHandler() {
+    if (Application::Impl* impl = g_watchedForDisplayLoss.exchange(nullptr))
+        impl->displayLost();
+}
+
+void NoticeDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_handlerBeforeWatch)
+        g_handlerBeforeWatch(type, context, message);
+    else
+        qt_message_output(type, context, message);
+    if (!SaysDisplayIsLost(message) || !g_watchedForDisplayLoss)
+        return;
+    if (QThread::currentThread() == qApp->thread())
+        return RunDisplayLostHandler();
+    // The main thread may say it too before it gets to the handler, and then runs it there. One
+    // that is blocked for good does not keep the program from ending.
+    auto ran = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        qApp,
+        [ran] {
+            RunDisplayLostHandler();
+            ran->release();
+        },
+        Qt::QueuedConnection);
+    ran->tryAcquire(1, kDisplayLostWaitMs);
+}
+
+// Hands the toolkit's word that the display is lost to the impl's handler while it lives.
+class DisplayLossWatch {
+  public:
+    explicit DisplayLossWatch(Application::Impl& impl) {
+        g_watchedForDisplayLoss = &impl;
+        g_handlerBeforeWatch = qInstallMessageHandler(NoticeDisplayLoss);
+    }
+    ~DisplayLossWatch() {
+        qInstallMessageHandler(g_handlerBeforeWatch);
+        g_handlerBeforeWatch = nullptr;
+        g_watchedForDisplayLoss = nullptr;
+    }
+    DisplayLossWatch(const DisplayLossWatch&) = delete;
+    DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
+};
 
 }  // namespace
 
@@ -325,6 +387,10 @@ void Application::SetEndRequestHandler(std::function<void()> end, std::function<
     m_impl->stopRequested = std::move(stop);
 }
 
+void Application::SetDisplayLostHandler(std::function<void()> lost) {
+    m_impl->displayLost = std::move(lost);
+}
+
 int Application::Run() {
     if (m_impl->quitRequested)
         return m_impl->exitCode;
@@ -333,6 +399,9 @@ int Application::Run() {
         watch.emplace(
             [this, &watch](int signal) { EndOnRequest(*m_impl, watch->Context(), signal, 0); });
     }
+    std::optional<DisplayLossWatch> displayWatch;
+    if (m_impl->displayLost)
+        displayWatch.emplace(*m_impl);
     m_impl->running = true;
     const int code = QApplication::exec();
     m_impl->running = false;

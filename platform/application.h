@@ -47,6 +47,11 @@ class Application {
     // once, as without the handler.
     void SetEndRequestHandler(std::function<void()> end, std::function<void()> stop);
 
+    // When the connection to the display breaks while Run runs, the toolkit ends the program
+    // there and then, with status 1. `lost` is called just before, on the main thread, so that
+    // the program can still write what it keeps at exit; nothing can be shown any more.
+    void SetDisplayLostHandler(std::function<void()> lost);
+
     // Runs the message loop until Quit; returns the code handed to Quit.
     int Run();
     // Ends the running message loop; before Run it only sets the code Run will return at once.

@@ -115,17 +115,21 @@ void CMainFrame::OnSavePosition() {
 }
 
 void CMainFrame::OnDestroy() {
-    platform::FrameWindow& w = *m_window;
     // The frame hears of the destruction first, before the view writes its part.
     m_app.BeginExitWrites();
+    WriteOptions();
+    if (m_bStayOnTop)
+        m_window->SetTopmost(false);
+}
+
+void CMainFrame::WriteOptions() {
+    platform::FrameWindow& w = *m_window;
     // The normal rectangle, so that a minimized window stores where it would come back. A window
     // that cannot learn its place leaves the stored one as it is.
     if (m_bSavePosition && w.CanPlaceItself())
         m_app.WriteProfileString(kWindowSizeSection, kRectKey, FormatRect(w.GetNormalRect()));
     m_app.WriteProfileInt(kOptionsSection, kSavePositionKey, m_bSavePosition);
     m_app.WriteProfileInt(kOptionsSection, kStayOnTopKey, m_bStayOnTop);
-    if (m_bStayOnTop)
-        w.SetTopmost(false);
 }
 
 }  // namespace ui

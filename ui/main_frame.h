@@ -31,6 +31,9 @@ class CMainFrame {
     int m_bSavePosition = 0;
     platform::Rect m_rcFixed{};
 
+    // The place and the options that the window keeps from one run to the next.
+    void WriteOptions();
+
   private:
     // The creation parameters of the framework's frame style that this window changes.
     struct CreateStruct {

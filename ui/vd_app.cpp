@@ -49,12 +49,28 @@ int CVdApp::Run() {
 }
 
 int CVdApp::ExitInstance() {
-    SaveStdProfileSettings();
     // The exit's writes hold the history and the options of the whole run: when they cannot be
     // written the user is told now, rather than finding them gone at the next start.
-    if (!m_profile.EndBatch() && m_profile.LastWriteFailure())
+    if (!WriteAtExit() && m_profile.LastWriteFailure())
         m_platform.MessageBox(m_profile.LastWriteFailure()->Message());
     return m_nExitCode;
+}
+
+bool CVdApp::WriteAtExit() {
+    SaveStdProfileSettings();
+    return m_profile.EndBatch();
+}
+
+// The window is only read: the program may go on for a moment, in the middle of a calculation
+// perhaps, before the toolkit ends it.
+void CVdApp::OnDisplayLost() {
+    if (!m_pMainFrame->Window().IsDestroyed()) {
+        BeginExitWrites();
+        m_pMainFrame->WriteOptions();
+        m_pView->WriteState();
+    }
+    // No one is left to be told of a write that failed.
+    WriteAtExit();
 }
 
 void CVdApp::BeginExitWrites() {
@@ -82,6 +98,7 @@ void CVdApp::RegisterAppCommands() {
     frame.Commands().Add(ID_APP_EXIT, [&frame] { frame.Close(); });
     m_platform.SetEndRequestHandler([&frame] { frame.Close(); },
                                     [this] { m_pView->StopCalculation(); });
+    m_platform.SetDisplayLostHandler([this] { OnDisplayLost(); });
     frame.Commands().Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
     frame.Commands().Add(ID_HELP_HINTS, [this] { OnHints(); });
 }

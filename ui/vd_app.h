@@ -61,6 +61,11 @@ class CVdApp {
 
     void LoadStdProfileSettings();
     void SaveStdProfileSettings();
+    // SaveStdProfileSettings, and the exit's writes made as one; false when they failed.
+    bool WriteAtExit();
+    // The display is gone and the program is about to end: what the window writes as it closes
+    // and what ExitInstance writes are written now.
+    void OnDisplayLost();
     // The framework's New command: document, frame, view, initial update, first showing.
     bool OnFileNew();
     void RegisterAppCommands();

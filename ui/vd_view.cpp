@@ -265,6 +265,12 @@ void CVdView::OnUserSymbols() {
 }
 
 void CVdView::OnDestroy() {
+    WriteState();
+    m_pIsotopeTables.reset();
+    m_pFormulaTables.reset();
+}
+
+void CVdView::WriteState() {
     m_app.WriteProfileInt(kOptionsSection, kMassOrIsotopeKey,
                           m_form->GetCheckedRadioButton(IDC_MASSPERCENT, IDC_ISOTOPE));
     const std::vector<std::string> history = m_form->GetComboList(IDC_FORMULA);
@@ -273,8 +279,6 @@ void CVdView::OnDestroy() {
         m_app.WriteProfileString(kHistorySection, HistoryKey(i),
                                  slot < history.size() ? history[slot] : std::string());
     }
-    m_pIsotopeTables.reset();
-    m_pFormulaTables.reset();
 }
 
 void CVdView::OnDisplayIsotope() {

@@ -68,6 +68,9 @@ class CVdView {
     // What STOP does while a calculation runs; nothing at other times.
     void StopCalculation();
 
+    // The mode and the formula history, which the view keeps from one run to the next.
+    void WriteState();
+
   private:
     void RegisterCommands();
     void ConnectControls();

@@ -38,4 +38,8 @@ DarkPalette::~DarkPalette() {
     QApplication::setPalette(m_saved->palette);
 }
 
+void SayTheDisplayIsLost() {
+    qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+}
+
 }  // namespace platform::test

@@ -36,4 +36,8 @@ class DarkPalette {
     std::unique_ptr<Saved> m_saved;
 };
 
+// The toolkit's words as its X11 display goes, said on the calling thread; the toolkit would
+// then end the process.
+void SayTheDisplayIsLost();
+
 }  // namespace platform::test

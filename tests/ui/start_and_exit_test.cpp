@@ -2,11 +2,15 @@
 // profile file and what it writes back when its window goes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/list_box.h"
+#include "platform/testing/gui_session.h"
 #include "running_program.h"
 #include "ui/form_template.h"
 #include "ui/resource_ids.h"
@@ -236,6 +240,53 @@ TEST(StartAndExit, TheSessionsRequestToEndStopsACalculationFirst) {
     EXPECT_EQ(program.messages[0].text, "The calculation was cancelled by the user!");
     EXPECT_EQ(program.App().ExitInstance(), 0);
     EXPECT_EQ(profile.Find("History", "0"), "Sn10");
+}
+
+// The toolkit ends the program when its display goes, once it has said so on the main thread
+// (X11) or on a thread of its own (Wayland). What the exit writes is in the profile by then,
+// during a calculation too, and the window is left as it is.
+TEST(StartAndExit, ALostDisplayLeavesWhatTheExitWrites) {
+    for (const bool ownThread : {false, true}) {
+        for (const bool calculating : {false, true}) {
+            SCOPED_TRACE(std::string(ownThread ? "on a thread of its own" : "on the main thread") +
+                         (calculating ? ", calculating" : ""));
+            ScratchProfile profile;
+            profile.Write("[Options]\r\nMassOrIsotope=1019\r\n");
+            RunningProgram program(profile.path);
+            program.Calculate("NaCl");
+            if (calculating) {
+                program.TypeFormula("Sn10");
+                program.Frame().PostCommand(ID_COMMANDS_CALCULATE);
+            }
+            std::optional<std::string> history;
+            std::optional<std::string> stayOnTop;
+            bool calculatingThen = false;
+            program.WhenMessagesArePumped([&] {
+                calculatingThen = program.View().m_bCalculating;
+                std::thread toolkit;
+                if (ownThread)
+                    toolkit = std::thread(platform::test::SayTheDisplayIsLost);
+                else
+                    platform::test::SayTheDisplayIsLost();
+                // The main thread hears of it as it goes on handling its messages.
+                for (int i = 0; i < 200 && !profile.Find("Options", "StayOnTop"); ++i) {
+                    program.Platform().PumpMessages();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                if (toolkit.joinable())
+                    toolkit.join();
+                history = profile.Find("History", "0");
+                stayOnTop = profile.Find("Options", "StayOnTop");
+                program.Platform().Quit(1);
+            });
+            EXPECT_EQ(program.Platform().Run(), 1);
+            EXPECT_EQ(calculatingThen, calculating);
+            // A formula is put into the history once it has been calculated.
+            EXPECT_EQ(history, "NaCl");
+            EXPECT_EQ(stayOnTop, "0");
+            EXPECT_FALSE(program.Frame().IsDestroyed());
+        }
+    }
 }
 
 TEST(StartAndExit, TheFrameworksOwnSettingsAreWrittenBackAsRead) {
