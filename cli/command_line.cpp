@@ -87,14 +87,30 @@ bool TakesValue(std::string_view name) {
     return false;
 }
 
-bool SetFlag(std::string_view name, Options& options) {
+const FlagOption* FindFlag(std::string_view name) {
     for (const FlagOption& flag : FlagOptions) {
         if (flag.name == name) {
-            flag.set(options);
-            return true;
+            return &flag;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool SetFlag(std::string_view name, Options& options) {
+    const FlagOption* flag = FindFlag(name);
+    if (flag != nullptr) {
+        flag->set(options);
+    }
+    return flag != nullptr;
+}
+
+// "--exact=yes" names an option all the same, one that takes no value.
+std::string UnknownOption(std::string_view arg) {
+    const std::string_view name = arg.substr(0, arg.find('='));
+    if (name.size() < arg.size() && FindFlag(name) != nullptr) {
+        return std::string(name) + " takes no value";
+    }
+    return "unknown option " + std::string(arg);
 }
 
 // The file a diagram path writes, spelled one way: absolute first, for the canonical form of
@@ -187,7 +203,7 @@ Arguments ParseArguments(std::span<char*> args, bool inputIsTerminal) {
         } else if (TakesValue(arg)) {
             parsed.error = SetValue(arg, i + 1 == args.size() ? "" : args[++i], options);
         } else if (!SetFlag(arg, options)) {
-            parsed.error = "unknown option " + std::string(arg);
+            parsed.error = UnknownOption(arg);
         }
         if (!parsed.error.empty()) {
             return parsed;
