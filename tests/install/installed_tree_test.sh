@@ -31,11 +31,15 @@ version=${BASH_REMATCH[1]}
 if [ "$hardening" = hardened ]; then
   for program in valdron valdron-calc; do
     binary=$tree/bin/$program
-    readelf -d "$binary" | grep -q BIND_NOW || fail "$program binds its symbols lazily"
-    readelf -lW "$binary" | grep -q GNU_RELRO || fail "$program has no read-only relocations"
+    # Read whole first: grep -q leaves a pipe early, which pipefail would count as a failure.
+    dynamic=$(readelf -d "$binary")
+    segments=$(readelf -lW "$binary")
     symbols=$(nm -D "$binary")
+    grep -q BIND_NOW <<<"$dynamic" || fail "$program binds its symbols lazily"
+    grep -q GNU_RELRO <<<"$segments" || fail "$program has no read-only relocations"
     grep -q __stack_chk_fail <<<"$symbols" || fail "$program has no stack protection"
-    grep -v __stack_chk_fail <<<"$symbols" | grep -q '_chk@' || fail "$program calls no fortified function"
+    # __stack_chk_fail is not one: its name goes on after "_chk".
+    grep -q '_chk@' <<<"$symbols" || fail "$program calls no fortified function"
   done
 fi
 
@@ -53,8 +57,10 @@ for page in valdron valdron-calc; do
   [ -f "$manpage" ] || fail "no manual page $page"
   warnings=$(LC_ALL=C MANWIDTH=80 man --warnings -l "$manpage" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
-  LC_ALL=C MANWIDTH=80 man -l "$manpage" 2>/dev/null | grep -q "^NAME" || fail "man $page renders empty"
-  zcat "$manpage" | head -1 | grep -qF "\"VALDRON $version\"" || fail "man $page is not of $version"
+  rendered=$(LC_ALL=C MANWIDTH=80 man -l "$manpage" 2>/dev/null)
+  grep -q "^NAME" <<<"$rendered" || fail "man $page renders empty"
+  title=$(zcat "$manpage" | sed -n 1p)
+  grep -qF "\"VALDRON $version\"" <<<"$title" || fail "man $page is not of $version"
 done
 [ -f "$tree/share/doc/valdron/README.md" ] || fail "no README in share/doc/valdron/"
 
