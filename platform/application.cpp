@@ -175,12 +175,22 @@ void ClearUpperVectorState() {
 #endif
 }
 
-// The signals by which a session or a user asks a program to end, and the pipe by which their
-// handler hands them to the message loop: a handler may do little more than write.
-constexpr std::array<int, 2> kEndSignals{SIGTERM, SIGHUP};
+// The signals by which a session or a user asks a program to end (Ctrl+C in the terminal that
+// started it among them), and the pipe by which their handler hands them to the message loop: a
+// handler may do little more than write.
+constexpr std::array<int, 3> kEndSignals{SIGTERM, SIGHUP, SIGINT};
 int g_endPipe[2] = {-1, -1};
+// Set while a request waits for the message loop to read it. A program whose loop never comes to
+// it, one that hangs, ends at the second request as it would have ended at the first.
+volatile std::sig_atomic_t g_endRequestWaiting = 0;
 
 extern "C" void HandOverEndSignal(int signal) {
+    if (g_endRequestWaiting) {
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    g_endRequestWaiting = 1;
     const int saved = errno;
     const auto byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_endPipe[1], &byte, 1);
@@ -197,8 +207,10 @@ class EndSignalWatch {
         m_notifier = std::make_unique<QSocketNotifier>(g_endPipe[0], QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [onSignal] {
             unsigned char byte = 0;
-            while (::read(g_endPipe[0], &byte, 1) == 1)
+            while (::read(g_endPipe[0], &byte, 1) == 1) {
+                g_endRequestWaiting = 0;
                 onSignal(byte);
+            }
         });
         m_signals.emplace(kEndSignals, HandOverEndSignal);
     }

@@ -39,12 +39,13 @@ class Application {
     void SetDialogShownHook(std::function<void(Dialog&)> hook);
     void DialogShown(Dialog& dialog);
 
-    // While Run runs, the session's request to end the program (SIGTERM or SIGHUP, where they
+    // While Run runs, the request to end the program (SIGTERM, SIGHUP or SIGINT, where they
     // would end it at once) cancels the open modal dialogs and then calls `end`, so that the
     // program ends as its user would end it, keeping what it writes at exit. A computation that
     // pumps messages is first asked to stop with `stop`, and the end follows once it has
-    // returned. Where a computation or a dialog does not go, the signal ends the program at
-    // once, as without the handler.
+    // returned. Where a computation or a dialog does not go, or a second request comes before
+    // the message loop has taken the first, the signal ends the program at once, as without the
+    // handler.
     void SetEndRequestHandler(std::function<void()> end, std::function<void()> stop);
 
     // When the connection to the display breaks while Run runs, the toolkit ends the program

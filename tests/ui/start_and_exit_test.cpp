@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -208,7 +209,7 @@ TEST(StartAndExit, TheSessionsRequestToEndClosesTheWindowAndKeepsTheHistory) {
     const struct {
         int signal;
         int command;  // what runs when the signal comes: the signal itself, or a dialog
-    } cases[] = {{SIGTERM, kRaise}, {SIGHUP, kRaise}, {SIGTERM, ID_APP_ABOUT}};
+    } cases[] = {{SIGTERM, kRaise}, {SIGHUP, kRaise}, {SIGINT, kRaise}, {SIGTERM, ID_APP_ABOUT}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command == kRaise ? "no dialog" : "the About box open");
         ScratchProfile profile;
@@ -223,6 +224,26 @@ TEST(StartAndExit, TheSessionsRequestToEndClosesTheWindowAndKeepsTheHistory) {
         EXPECT_EQ(program.App().ExitInstance(), 0);
         EXPECT_EQ(profile.Find("History", "0"), "NaCl");
     }
+}
+
+// A program that has not taken the first request by the second, as one that hangs would not,
+// ends at the second, by the signal.
+TEST(StartAndExitDeathTest, ASecondRequestBeforeTheFirstIsTakenEndsAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScratchProfile profile;
+            RunningProgram program(profile.path);
+            constexpr int kRaiseTwice = 0x7FFE;
+            program.Frame().Commands().Add(kRaiseTwice, [] {
+                std::raise(SIGINT);
+                std::raise(SIGINT);
+            });
+            program.Frame().PostCommand(kRaiseTwice);
+            program.Platform().Run();
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGINT), "");
 }
 
 // During a calculation the request presses STOP, and the window closes once the calculation has
