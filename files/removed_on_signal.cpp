@@ -15,14 +15,18 @@ char g_path[4096];
 volatile sig_atomic_t g_watched = 0;
 
 extern "C" void RemoveAndEnd(int signal) {
-    if (g_watched)
-        ::unlink(g_path);
+    RemoveWatchedFileNow();
     // The action is back to the default (SA_RESETHAND); the signal, blocked while this runs,
     // ends the process once the handler returns.
     ::raise(signal);
 }
 
 }  // namespace
+
+void RemoveWatchedFileNow() {
+    if (g_watched)
+        ::unlink(g_path);
+}
 
 RemovedOnSignal::RemovedOnSignal(const std::string& path) {
     if (g_watched || path.size() >= sizeof g_path)

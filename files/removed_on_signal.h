@@ -23,4 +23,8 @@ class RemovedOnSignal {
     std::optional<DefaultSignalsTaken> m_signals;  // only while a path is watched
 };
 
+// Removes the file that a RemovedOnSignal watches, if there is one: for a signal handler of the
+// program's own that is about to end the process. Safe to call in a signal handler.
+void RemoveWatchedFileNow();
+
 }  // namespace files

@@ -32,6 +32,7 @@
 #endif
 
 #include "files/default_signals.h"
+#include "files/removed_on_signal.h"
 #include "platform/frame_window_impl.h"
 #include "platform/qt_text.h"
 
@@ -186,6 +187,8 @@ volatile std::sig_atomic_t g_endRequestWaiting = 0;
 
 extern "C" void HandOverEndSignal(int signal) {
     if (g_endRequestWaiting) {
+        // The loop may be in the middle of writing a file: its temporary file goes with it.
+        files::RemoveWatchedFileNow();
         ::signal(signal, SIG_DFL);
         ::raise(signal);
         return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "files/removed_on_signal.h"
 #include "platform/list_box.h"
 #include "platform/testing/gui_session.h"
 #include "running_program.h"
@@ -227,15 +228,21 @@ TEST(StartAndExit, TheSessionsRequestToEndClosesTheWindowAndKeepsTheHistory) {
 }
 
 // A program that has not taken the first request by the second, as one that hangs would not,
-// ends at the second, by the signal.
+// ends at the second, by the signal; the temporary file of a write in progress goes with it.
 TEST(StartAndExitDeathTest, ASecondRequestBeforeTheFirstIsTakenEndsAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The same in the process that dies, which runs this test again from its start.
+    const std::filesystem::path temporary =
+        std::filesystem::path(testing::TempDir()) / "valdron-second-request.INI.tmp";
+    std::filesystem::remove(temporary);
     EXPECT_EXIT(
         {
             ScratchProfile profile;
             RunningProgram program(profile.path);
             constexpr int kRaiseTwice = 0x7FFE;
-            program.Frame().Commands().Add(kRaiseTwice, [] {
+            program.Frame().Commands().Add(kRaiseTwice, [&temporary] {
+                testing_support::WriteBytes(temporary.string(), "being written");
+                const files::RemovedOnSignal writing(temporary.string());
                 std::raise(SIGINT);
                 std::raise(SIGINT);
             });
@@ -244,6 +251,7 @@ TEST(StartAndExitDeathTest, ASecondRequestBeforeTheFirstIsTakenEndsAtOnce) {
             std::exit(0);
         },
         testing::KilledBySignal(SIGINT), "");
+    EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
 // During a calculation the request presses STOP, and the window closes once the calculation has
