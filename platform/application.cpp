@@ -308,10 +308,8 @@ void RunDisplayLostHandler() {
 }
 
 void NoticeDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (g_handlerBeforeWatch)
-        g_handlerBeforeWatch(type, context, message);
-    else
-        qt_message_output(type, context, message);
+    // Never null: where no handler was installed, the toolkit hands back its default one.
+    g_handlerBeforeWatch(type, context, message);
     if (!SaysDisplayIsLost(message) || !g_watchedForDisplayLoss)
         return;
     if (QThread::currentThread() == qApp->thread())
