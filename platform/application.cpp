@@ -334,10 +334,11 @@ class DisplayLossWatch {
         g_watchedForDisplayLoss = &impl;
         g_handlerBeforeWatch = qInstallMessageHandler(NoticeDisplayLoss);
     }
+    // The handler before stays known: a thread that is in the middle of a message still
+    // forwards it there.
     ~DisplayLossWatch() {
-        qInstallMessageHandler(g_handlerBeforeWatch);
-        g_handlerBeforeWatch = nullptr;
         g_watchedForDisplayLoss = nullptr;
+        qInstallMessageHandler(g_handlerBeforeWatch);
     }
     DisplayLossWatch(const DisplayLossWatch&) = delete;
     DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
