@@ -228,6 +228,11 @@ void ControlHost::Enable(int id, bool enable) {
         w->setEnabled(enable);
 }
 
+void ControlHost::Show(int id, bool shown) {
+    if (QWidget* w = impl().Control(id))
+        w->setVisible(shown);
+}
+
 bool ControlHost::IsEnabled(int id) const {
     QWidget* w = impl().Control(id);
     return w && w->isEnabled();

@@ -37,6 +37,8 @@ class ControlHost {
 
     void Enable(int id, bool enable);
     bool IsEnabled(int id) const;
+    // A hidden control is neither drawn nor found by a screen reader; it keeps its place.
+    void Show(int id, bool shown);
     void SetFocus(int id);
 
     void SetCheck(int id, bool checked);

@@ -67,8 +67,10 @@ class RowAccessible final : public QAccessibleInterface {
         s.selected = m_row == m_list->selection();
         s.focused = m_list->hasFocus() && m_row == m_list->caret();
         s.disabled = !m_list->isEnabled();
+        // A row of a hidden list is not showing either, whether or not it lies in view.
+        s.invisible = !m_list->isVisible();
         const Rect r = m_list->ItemRect(m_row);
-        s.offscreen = r.bottom <= 0 || r.top >= m_list->viewport()->height();
+        s.offscreen = s.invisible || r.bottom <= 0 || r.top >= m_list->viewport()->height();
         return s;
     }
 

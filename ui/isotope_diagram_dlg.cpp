@@ -143,10 +143,14 @@ void CIsotopeDiagramDlg::ApplyPanelState() {
     const platform::Rect& size = m_bPanelShown ? s_rcFull : s_rcNarrow;
     m_dialog.SetClientSize({size.Width(), size.Height()});
     m_dialog.SetText(IDC_SHOWHIDE, m_bPanelShown ? "&Hide <<" : "&Show >>");
-    // What the narrowed dialog cuts off cannot be reached with the keyboard either.
+    // What the narrowed dialog cuts off cannot be reached with the keyboard either, nor found by
+    // a screen reader.
     const platform::Rect client{0, 0, size.Width(), size.Height()};
     for (const platform::ControlTemplate& control : kControls) {
-        m_dialog.Enable(control.id, Intersects(m_dialog.ControlRect(control.id), client));
+        const bool inside = Intersects(m_dialog.ControlRect(control.id), client);
+        m_dialog.Enable(control.id, inside);
+        if (!(control.style & platform::kHidden))
+            m_dialog.Show(control.id, inside);
     }
 }
 

@@ -48,6 +48,7 @@ AccessibleNode NodeOf(QAccessibleInterface* iface) {
     node.selected = state.selected;
     node.focused = state.focused;
     node.checked = state.checked;
+    node.invisible = state.invisible;
     for (int i = 0; i < iface->childCount(); ++i)
         node.children.push_back(NodeOf(iface->child(i)));
     return node;

@@ -63,6 +63,7 @@ struct AccessibleNode {
     bool selected = false;
     bool focused = false;
     bool checked = false;
+    bool invisible = false;  // not showing
     std::vector<AccessibleNode> children;
 };
 AccessibleNode AccessibleTreeOf(const ListBox& list);

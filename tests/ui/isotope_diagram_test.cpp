@@ -209,8 +209,14 @@ TEST(DiagramPanel, OpensNarrowLeftOfCentreAndTogglesWithTheButton) {
         // toolkit learns only once the dialog is shown, may move the client area a little.
         constexpr int kBorderSlack = 4;
         EXPECT_NEAR(narrow.left, owner.left + (owner.Width() - full.right) / 2, kBorderSlack);
-        for (int id : {IDC_DIAGRAM_FORMULA, IDC_PEAKLIST, IDC_ENTRIES, IDC_ENTRIES_LABEL})
+        for (int id : {IDC_DIAGRAM_FORMULA, IDC_PEAKLIST, IDC_ENTRIES, IDC_ENTRIES_LABEL}) {
             EXPECT_FALSE(dialog.IsEnabled(id)) << id;
+            // Nor does a screen reader find it.
+            EXPECT_TRUE(platform::test::AccessibleTreeOf(dialog, id).invisible) << id;
+        }
+        for (const platform::test::AccessibleNode& row :
+             platform::test::AccessibleTreeOf(dialog, IDC_PEAKLIST).children)
+            EXPECT_TRUE(row.invisible) << row.name;
         for (int id : {platform::kIdOk, IDC_PLOTFILE, IDC_METAFILE, IDC_GRID, IDC_SHOWHIDE})
             EXPECT_TRUE(dialog.IsEnabled(id)) << id;
 
@@ -221,6 +227,9 @@ TEST(DiagramPanel, OpensNarrowLeftOfCentreAndTogglesWithTheButton) {
         EXPECT_EQ(dialog.GetText(IDC_SHOWHIDE), "&Hide <<");
         EXPECT_TRUE(dialog.IsEnabled(IDC_PEAKLIST));
         EXPECT_TRUE(dialog.IsEnabled(IDC_DIAGRAM_FORMULA));
+        EXPECT_FALSE(platform::test::AccessibleTreeOf(dialog, IDC_PEAKLIST).invisible);
+        // The panel's border is never shown.
+        EXPECT_TRUE(platform::test::AccessibleTreeOf(dialog, IDC_PANEL_BORDER).invisible);
 
         p.Press(dialog, IDC_SHOWHIDE);
         EXPECT_EQ(dialog.GetScreenRect().Width(), border);
