@@ -62,14 +62,16 @@ std::optional<std::string> UnreadableProfile(const std::string& path) {
 }  // namespace
 
 std::optional<std::string> FirstUnreadableFile(const Options& options) {
-    const std::string chosen = settings::ChosenProfilePath();
     struct stat status {};
-    if (!options.profilePath.empty()) {
-        if (std::optional<std::string> why = UnreadableProfile(options.profilePath)) {
-            return why;
+    std::string profile = options.profilePath;
+    if (profile.empty()) {
+        profile = settings::ChosenProfilePath();
+        if (!profile.empty() && lstat(profile.c_str(), &status) != 0) {
+            profile.clear();
         }
-    } else if (!chosen.empty() && lstat(chosen.c_str(), &status) == 0) {
-        if (std::optional<std::string> why = UnreadableProfile(chosen)) {
+    }
+    if (!profile.empty()) {
+        if (std::optional<std::string> why = UnreadableProfile(profile)) {
             return why;
         }
     }

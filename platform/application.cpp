@@ -185,13 +185,18 @@ int g_endPipe[2] = {-1, -1};
 // it, one that hangs, ends at the second request as it would have ended at the first.
 volatile std::sig_atomic_t g_endRequestWaiting = 0;
 
+// The signal's default action, now: the program ends as it would have without the watch. Safe in
+// a signal handler.
+void EndAsSignalled(int signal) {
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
 extern "C" void HandOverEndSignal(int signal) {
     if (g_endRequestWaiting) {
         // The loop may be in the middle of writing a file: its temporary file goes with it.
         files::RemoveWatchedFileNow();
-        ::signal(signal, SIG_DFL);
-        ::raise(signal);
-        return;
+        return EndAsSignalled(signal);
     }
     g_endRequestWaiting = 1;
     const int saved = errno;
@@ -229,12 +234,6 @@ class EndSignalWatch {
     // Given back before the notifier goes.
     std::optional<files::DefaultSignalsTaken> m_signals;
 };
-
-// The signal's default action, now: the program ends as it would have without the watch.
-void EndAsSignalled(int signal) {
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 # Runs a command on an X server of its own. Xvfb picks a display number that no other server
 # holds and tells it once it takes connections, so servers started at once or one after another
 # never meet; it does not reset when its last client goes, as it would between a helper that
-# looks at the display and the program that then connects. Usage: on_x_server.sh COMMAND [ARG...]
+# looks at the display and the program that then connects. The command finds the server's
+# process in VALDRON_X_SERVER_PID, for a test of what a program does when its display goes.
+# Usage: on_x_server.sh COMMAND [ARG...]
 set -eu
 dir=$(mktemp -d)
 server=
@@ -25,5 +27,5 @@ if [ -z "$number" ]; then
   exit 1
 fi
 status=0
-DISPLAY=:$number "$@" || status=$?
+DISPLAY=:$number VALDRON_X_SERVER_PID=$server "$@" || status=$?
 exit "$status"

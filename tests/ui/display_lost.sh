@@ -1,15 +1,13 @@
 #!/bin/sh
 # The window program whose X server goes away: the toolkit ends it with status 1, and what it
 # writes at exit is in the profile all the same, the history rewritten and the options added.
-# Usage: display_lost.sh PATH-TO-valdron
+# Runs under on_x_server.sh, whose server it ends. Usage: display_lost.sh PATH-TO-valdron
 set -u
 program=$1
 dir=$(mktemp -d)
-server=
 run=
 cleanup() {
   [ -n "$run" ] && kill "$run" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -18,20 +16,13 @@ fail() {
   exit 1
 }
 printf '[History]\r\n0=NaCl\r\n' >"$dir/valdron.INI"
-mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>/dev/null &
-server=$!
-read -r number <"$dir/display" || fail "the virtual X server did not start"
-DISPLAY=:$number VALDRON_PROFILE="$dir/valdron.INI" QT_QPA_PLATFORM=xcb "$program" \
-  >/dev/null 2>"$dir/err" &
+VALDRON_PROFILE="$dir/valdron.INI" QT_QPA_PLATFORM=xcb "$program" >/dev/null 2>"$dir/err" &
 run=$!
-DISPLAY=:$number timeout 30 xdotool search --sync --name '^VALDRON$' >/dev/null ||
+timeout 30 xdotool search --sync --name '^VALDRON$' >/dev/null ||
   fail "the main window did not come up"
 # Into its message loop.
 sleep 0.5
-kill "$server"
-wait "$server" 2>/dev/null
-server=
+kill "$VALDRON_X_SERVER_PID"
 # The program ends by itself, within 30 s; the cleanup kills one that hangs.
 tries=0
 while kill -0 "$run" 2>/dev/null; do
