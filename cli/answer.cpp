@@ -1,9 +1,11 @@
 #include "cli/answer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
 #include "cli/answer_rows.h"
+#include "cli/batch_input.h"
 #include "cli/json_answer.h"
 #include "cli/shortest_double.h"
 #include "engine/element_table.h"
@@ -84,15 +86,25 @@ std::string_view TsvEscape(char c) {
     }
 }
 
+// A field with its escapes, and a byte that is not UTF-8 as ReplacementCharacter.
 void AppendTsvField(OutputBuffer& out, std::string_view text) {
-    std::size_t run = 0;  // where the plain characters not yet appended begin
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const std::string_view escape = TsvEscape(text[at]);
-        if (!escape.empty()) {
-            out.Append(text.substr(run, at - run));
-            out.Append(escape);
-            run = at + 1;
+    std::size_t run = 0;  // where the characters not yet appended begin
+    for (std::size_t at = 0; at < text.size();) {
+        std::string_view replacement = TsvEscape(text[at]);
+        std::size_t length = 1;
+        if (static_cast<unsigned char>(text[at]) >= 0x80) {
+            length = Utf8SequenceLength(text, at);
+            if (length == 0) {
+                replacement = ReplacementCharacter;
+                length = 1;
+            }
         }
+        if (!replacement.empty()) {
+            out.Append(text.substr(run, at - run));
+            out.Append(replacement);
+            run = at + length;
+        }
+        at += length;
     }
     out.Append(text.substr(run));
 }
@@ -220,10 +232,21 @@ void AppendRefusal(std::string& out, std::string_view where, const Answer& answe
     if (!caret || answer.position < 0) {
         return;
     }
-    // Control characters would move the caret or upset the terminal; each shows as one '?'.
+    // Control characters would move the caret or upset the terminal; each shows as one '?'. A
+    // byte that is not UTF-8 shows as ReplacementCharacter, also one column.
     out.append("  ");
-    for (const char c : answer.input) {
-        out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+    const std::string_view input = answer.input;
+    for (std::size_t at = 0; at < input.size();) {
+        const auto byte = static_cast<unsigned char>(input[at]);
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(input, at);
+        if (byte < 0x20) {
+            out += '?';
+        } else if (length == 0) {
+            out.append(ReplacementCharacter);
+        } else {
+            out.append(input.substr(at, length));
+        }
+        at += std::max<std::size_t>(length, 1);
     }
     out += '\n';
     out.append(2 + static_cast<std::size_t>(answer.position), ' ').append("^\n");

@@ -61,6 +61,10 @@ DecodedFormula DecodeFormula(std::string_view utf8);
 // Bytes of the well-formed UTF-8 sequence at `at`; 0 when it is malformed.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 
+// What output shows for a malformed byte of the input, so that it stays UTF-8: U+FFFD, one
+// character, as CharacterColumn counts the byte.
+inline constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
 // Characters (code points, a malformed byte counting as one) in the first `bytes` bytes.
 std::size_t CharacterColumn(std::string_view utf8, std::size_t bytes);
 

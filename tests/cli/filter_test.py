@@ -176,6 +176,28 @@ class TabSeparated(unittest.TestCase):
         self.assertEqual([r["formula"] for r in records],
                          ['"H2O', 'H2O"', "H\\\\2", "H2\\0O", "H2\\tO"])
 
+    def test_output_is_utf8_whatever_bytes_come_in(self):
+        # A byte that is not UTF-8 (a Latin-1 letter, a sequence cut short) shows as U+FFFD, one
+        # character, so that the positions still count right, in every format and on standard
+        # error.
+        typed = [b"H2\xffO", b"\xe9H2O", b"CH4\xe2\x82"]
+        shown = ["H2\ufffdO", "\ufffdH2O", "CH4\ufffd\ufffd"]
+        for fmt in ("text", "tsv", "json"):
+            result = run(["--format", fmt, "--no-header", "-"], b"".join(t + b"\n" for t in typed))
+            out, err = result.stdout.decode(), result.stderr.decode()  # strict: fail if not UTF-8
+            self.assertEqual(result.returncode, 1)
+            if fmt == "tsv":
+                fields = [row[0] for row in csv.reader(io.StringIO(out), delimiter="\t",
+                                                       quoting=csv.QUOTE_NONE)]
+                self.assertEqual(fields, shown)
+            elif fmt == "json":
+                self.assertEqual([json.loads(line)["input"] for line in out.splitlines()], shown)
+            else:
+                echoed = err.splitlines()[1::3]
+                carets = [line.index("^") for line in err.splitlines()[2::3]]
+                self.assertEqual(echoed, ["  " + s for s in shown])
+                self.assertEqual(carets, [2 + 2, 2 + 0, 2 + 3])
+
     def test_isotope_columns(self):
         header, records, _ = self.table(["--isotopes", "--no-header"], ["Br2"])
         self.assertEqual(header[0], "Br2")  # no header line: the first line is data
