@@ -113,13 +113,13 @@ void Calculator::Answer(std::string_view input, std::string_view source, std::in
     Calculate(answer, where, decoded.text);
 }
 
-bool Calculator::WriteDiagram(const std::string& formula) {
+bool Calculator::WriteDiagram() {
     const engine::IsotopeResult result = engine::ResultOf(*m_tables);
     const diagram::DiagramInput input{
         .peaks = {.masses = {result.masses, engine::MaxPeaks},
                   .intensities = {result.intensities, engine::MaxPeaks}},
         .grid = m_options.grid,
-        .formula = formula,
+        .formula = m_lastResultFormula,
         .metrics = FileLabelMetrics,
     };
     const diagram::DiagramFilesOutcome outcome = diagram::WriteDiagramFiles(input, m_options.files);

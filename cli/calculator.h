@@ -35,13 +35,13 @@ class Calculator {
     void Answer(std::string_view input, std::string_view source, std::int64_t line,
                 LineProblem problem);
 
-    // Whether the last formula answered had its rows listed, and the formula its files title.
+    // Whether the last formula answered had its rows listed.
     bool LastListed() const { return m_lastListed; }
-    const std::string& LastResultFormula() const { return m_lastResultFormula; }
 
-    // Draws the last listed distribution into the files the options name; false, with the
-    // messages said, when there was nothing to draw or a file was not written.
-    bool WriteDiagram(const std::string& formula);
+    // Draws the last listed distribution into the files the options name, titled with its
+    // formula; false, with the messages said, when there was nothing to draw or a file was not
+    // written.
+    bool WriteDiagram();
 
   private:
     struct Where {

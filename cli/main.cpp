@@ -92,7 +92,7 @@ int Run(const cli::Options& options) {
     }
     int status = calculator.Refused() || readFailed ? ExitRefused : 0;
     if (diagram::AnyDiagramFile(options.files) && calculator.LastListed() && !output.Failed() &&
-        !calculator.WriteDiagram(calculator.LastResultFormula())) {
+        !calculator.WriteDiagram()) {
         status = ExitRefused;
     }
     output.Flush();

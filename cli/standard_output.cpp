@@ -26,9 +26,6 @@ void StandardOutput::Flush() {
 }
 
 void StandardOutput::Error(std::string_view text) {
-    if (!m_failed) {
-        Flush();
-    }
     std::string line = "valdron-calc: ";
     line.append(text).append("\n");
     WriteError(line);

@@ -227,9 +227,10 @@ void CopyAttributes(const std::string& old, int fd) {
 // then simply the writer's. An access control list comes last, as setting the mode would
 // change its mask.
 void TakeOver(int fd, const std::string& old, const struct stat& oldInfo) {
-    if (::fchown(fd, oldInfo.st_uid, oldInfo.st_gid) != 0 &&
-        ::fchown(fd, static_cast<uid_t>(-1), oldInfo.st_gid) != 0) {
-        // Neither owner nor group could be taken over: the file stays the writer's.
+    if (::fchown(fd, oldInfo.st_uid, oldInfo.st_gid) != 0) {
+        // Where the group alone cannot be taken over either, the file stays the writer's.
+        [[maybe_unused]] const int groupTaken =
+            ::fchown(fd, static_cast<uid_t>(-1), oldInfo.st_gid);
     }
     (void)::fchmod(fd, oldInfo.st_mode & 07777);
     CopyAttributes(old, fd);
