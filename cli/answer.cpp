@@ -232,14 +232,17 @@ void AppendRefusal(std::string& out, std::string_view where, const Answer& answe
     if (!caret || answer.position < 0) {
         return;
     }
-    // Control characters would move the caret or upset the terminal; each shows as one '?'. A
-    // byte that is not UTF-8 shows as ReplacementCharacter, also one column.
+    // Control characters (C0, DEL and C1, whose U+009B a terminal may take for the start of an
+    // escape sequence) would move the caret or upset the terminal; each shows as one '?'. A byte
+    // that is not UTF-8 shows as ReplacementCharacter, also one column.
     out.append("  ");
     const std::string_view input = answer.input;
     for (std::size_t at = 0; at < input.size();) {
         const auto byte = static_cast<unsigned char>(input[at]);
         const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(input, at);
-        if (byte < 0x20) {
+        const bool c1 =
+            length == 2 && byte == 0xC2 && static_cast<unsigned char>(input[at + 1]) < 0xA0;
+        if (byte < 0x20 || byte == 0x7F || c1) {
             out += '?';
         } else if (length == 0) {
             out.append(ReplacementCharacter);

@@ -204,6 +204,22 @@ class TabSeparated(unittest.TestCase):
         self.assertEqual(len(records), 2)
 
 
+class CaretLine(unittest.TestCase):
+    def test_controls_show_as_one_question_mark_each(self):
+        # The caret line goes to a terminal: a tab, an escape, DEL or a C1 control (U+009B can
+        # start an escape sequence) is shown as '?', and the caret still stands under the fault.
+        typed = ["H2\tO)", "\x1b[2JH2O)", "H2\x7fO", "H2\u009bO)"]
+        shown = ["H2?O)", "?[2JH2O)", "H2?O", "H2?O)"]
+        result = run(["-"], lines(*typed))
+        err = result.stderr.decode()
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(err.splitlines()[1::3], ["  " + s for s in shown])
+        carets = [line.index("^") - 2 for line in err.splitlines()[2::3]]
+        answers = [json.loads(line) for line in
+                   run(["--format", "json", "-"], lines(*typed)).stdout.splitlines()]
+        self.assertEqual(carets, [answer["position"] for answer in answers])
+
+
 class Streaming(unittest.TestCase):
     def test_a_coprocess_gets_each_answer_before_it_sends_the_next_line(self):
         for fmt, answer_lines in (("json", 1), ("text", 5)):
