@@ -238,18 +238,15 @@ void AppendRefusal(std::string& out, std::string_view where, const Answer& answe
     out.append("  ");
     const std::string_view input = answer.input;
     for (std::size_t at = 0; at < input.size();) {
-        const auto byte = static_cast<unsigned char>(input[at]);
-        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(input, at);
-        const bool c1 =
-            length == 2 && byte == 0xC2 && static_cast<unsigned char>(input[at + 1]) < 0xA0;
-        if (byte < 0x20 || byte == 0x7F || c1) {
-            out += '?';
-        } else if (length == 0) {
+        const CodePoint point = NextCodePoint(input, at);
+        if (point.length == 0) {
             out.append(ReplacementCharacter);
+        } else if (point.value < 0x20 || (point.value >= 0x7F && point.value < 0xA0)) {
+            out += '?';
         } else {
-            out.append(input.substr(at, length));
+            out.append(input.substr(at, point.length));
         }
-        at += std::max<std::size_t>(length, 1);
+        at += std::max<std::size_t>(point.length, 1);
     }
     out += '\n';
     out.append(2 + static_cast<std::size_t>(answer.position), ' ').append("^\n");

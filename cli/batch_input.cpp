@@ -18,10 +18,15 @@ constexpr std::size_t MaxLineBytes = MaxFormulaCharacters * 4 + 1;
     return line.starts_with(ByteOrderMark) ? line.substr(ByteOrderMark.size()) : line;
 }
 
-struct CodePoint {
-    std::uint32_t value;
-    std::size_t length;  // 0: malformed
-};
+// What a character stands for in a formula; 0 for none.
+char FormulaCharacter(std::uint32_t c) {
+    if (const char pasted = engine::PastedCharacter(c)) {
+        return pasted;
+    }
+    return c != 0 && c <= 0xFF ? static_cast<char>(c) : '\0';
+}
+
+}  // namespace
 
 CodePoint NextCodePoint(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
@@ -56,16 +61,6 @@ CodePoint NextCodePoint(std::string_view text, std::size_t at) {
     }
     return {value, length};
 }
-
-// What a character stands for in a formula; 0 for none.
-char FormulaCharacter(std::uint32_t c) {
-    if (const char pasted = engine::PastedCharacter(c)) {
-        return pasted;
-    }
-    return c != 0 && c <= 0xFF ? static_cast<char>(c) : '\0';
-}
-
-}  // namespace
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
     return NextCodePoint(text, at).length;

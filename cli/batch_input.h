@@ -58,6 +58,13 @@ struct DecodedFormula {
 // character beyond Latin-1, a malformed sequence or a NUL is refused at its character position.
 DecodedFormula DecodeFormula(std::string_view utf8);
 
+// The character of the UTF-8 sequence at `at`, and its bytes; no bytes when it is malformed.
+struct CodePoint {
+    std::uint32_t value;
+    std::size_t length;  // 0: malformed
+};
+CodePoint NextCodePoint(std::string_view text, std::size_t at);
+
 // Bytes of the well-formed UTF-8 sequence at `at`; 0 when it is malformed.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at);
 

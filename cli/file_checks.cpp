@@ -39,12 +39,12 @@ std::optional<std::string> UnreadableProfile(const std::string& path) {
     if (std::optional<std::string> why = Unreadable(path, "the profile", status)) {
         return why;
     }
+    const std::string named = "the profile " + path;
     if (!S_ISREG(status.st_mode)) {
-        return "the profile " + path + " is not a regular file";
+        return named + " is not a regular file";
     }
     if (static_cast<std::uintmax_t>(status.st_size) > ini::kMaxFileBytes) {
-        return "the profile " + path + " is larger than " + std::to_string(ini::kMaxFileBytes) +
-               " bytes";
+        return named + " is larger than " + std::to_string(ini::kMaxFileBytes) + " bytes";
     }
     // Its first two bytes tell; the store reads the whole of it later.
     char start[2] = {};
@@ -54,7 +54,7 @@ std::optional<std::string> UnreadableProfile(const std::string& path) {
         close(fd);
     }
     if (got > 0 && ini::InUtf16(std::string_view(start, static_cast<std::size_t>(got)))) {
-        return "the profile " + path + " is in UTF-16, which this program does not read";
+        return named + " is in UTF-16, which this program does not read";
     }
     return std::nullopt;
 }

@@ -115,12 +115,6 @@ int main(int argc, char** argv) {
         Print(cli::UsageLine, stderr);
         return ExitUsage;
     }
-    const std::optional<std::string> unreadable =
-        options.help || options.version ? std::nullopt : cli::FirstUnreadableFile(options);
-    if (unreadable) {
-        std::fprintf(stderr, "valdron-calc: %s\n", unreadable->c_str());
-        return ExitUsage;
-    }
     if (options.help || options.version) {
         const std::string text = options.help
                                      ? std::string(cli::UsageLine) + std::string(cli::OptionsHelp)
@@ -131,6 +125,10 @@ int main(int argc, char** argv) {
             return ExitRefused;
         }
         return 0;
+    }
+    if (const std::optional<std::string> unreadable = cli::FirstUnreadableFile(options)) {
+        std::fprintf(stderr, "valdron-calc: %s\n", unreadable->c_str());
+        return ExitUsage;
     }
     return Run(options);
 }
