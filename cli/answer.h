@@ -24,7 +24,7 @@ enum class AnswerOutcome {
     NucleiLimit,
     PeakLimit,
     Incomplete,  // answered with the rows found, and a message that says so
-    Cancelled,
+    Cancelled,   // never given: the calculator asks no calculation to stop
     NulInLine,
     TooLong,
 };
@@ -45,7 +45,9 @@ struct Answer {
     std::span<const engine::ResultRow> rows;
     std::span<const std::string_view> rowTexts;
     const engine::FormulaTables* formula = nullptr;  // the read formula, set with reading
-    const engine::IsotopeTables* tables = nullptr;   // isotope mode
+    // Set with reading; its peaks are written in isotope mode only, as the tables are left
+    // uninitialised for mass percents.
+    const engine::IsotopeTables* tables = nullptr;
 };
 
 // Column names, one header line; they depend on the mode and on --explain.
@@ -54,8 +56,9 @@ void AppendTsvHeader(OutputBuffer& out, engine::CalcMode mode, bool explain);
 // Standard output's share of the answer: nothing in text format for a refused formula.
 void AppendAnswer(OutputBuffer& out, Format format, const Answer& answer);
 
-// Standard error's lines for an answer that is not done, in text format: the message, and where
-// reading failed, the input with a caret under the failing character. `where` prefixes the message.
+// Standard error's lines for an answer that is not done, in every format: the message, prefixed
+// by `where`, and with `caret` (the text format) where reading failed, the input with a caret
+// under the failing character.
 void AppendRefusal(std::string& out, std::string_view where, const Answer& answer, bool caret);
 
 }  // namespace cli

@@ -17,8 +17,10 @@ inline constexpr std::size_t MaxFormulaCharacters = 255;
 
 enum class LineProblem {
     None,
-    Nul,      // the line holds a NUL byte
-    TooLong,  // more than MaxFormulaCharacters characters
+    Nul,  // the line holds a NUL byte
+    // More bytes than any line of MaxFormulaCharacters characters needs; such a line is not
+    // kept. A shorter line that still holds too many characters is refused when it is decoded.
+    TooLong,
 };
 
 struct InputLine {

@@ -8,7 +8,8 @@
 namespace cli {
 namespace {
 
-// The diagram's label metrics of a common screen, where "X" is 8 by 16 pixels.
+// Half the width and half the height of "X" in diagram units, as a common screen measures them;
+// the window measures its own on its dialog. They place only the labels.
 constexpr diagram::LabelMetrics FileLabelMetrics{.halfWidth = 4, .halfHeight = 8};
 
 // The isotope tables are large, and mass percents never touch them: left uninitialised, their
@@ -86,6 +87,7 @@ void Calculator::Answer(std::string_view input, std::string_view source, std::in
                         LineProblem problem) {
     const Where where{source, line};
     cli::Answer answer = Begin(input);
+    m_lastListed = false;
     if (problem == LineProblem::Nul) {
         Report(answer, where, AnswerOutcome::NulInLine, "the line holds a NUL byte",
                static_cast<std::int32_t>(CharacterColumn(input, input.find('\0'))));
@@ -143,7 +145,6 @@ cli::Answer Calculator::Begin(std::string_view input) const {
 }
 
 void Calculator::Calculate(cli::Answer& answer, const Where& where, std::string_view formula) {
-    m_lastListed = false;
     const engine::FormulaReading reading = engine::ReadFormula(
         *m_formula, formula, [&](std::string_view name) { return m_store.FindUserSymbol(name); });
     if (reading.outcome != engine::ReadOutcome::Read) {

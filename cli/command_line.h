@@ -17,8 +17,8 @@ inline constexpr std::string_view UsageLine =
 
 inline constexpr std::string_view OptionsHelp =
     "Prints the mol mass and the mass percent of every element of each FORMULA, or with\n"
-    "--isotopes the mass number and the isotope distribution. Without FORMULA, and with '-',\n"
-    "formulas are read one per line from standard input.\n"
+    "--isotopes the mass number and the isotope distribution. With '-', or without FORMULA\n"
+    "while standard input is not a terminal, formulas are read one per line from it.\n"
     "  --isotopes       the isotope distribution instead of the mass percents\n"
     "  --exact          the mol mass with six decimals instead of two\n"
     "  --format F       text (the clipboard's layout, the default), tsv or json (JSON Lines)\n"
@@ -26,14 +26,15 @@ inline constexpr std::string_view OptionsHelp =
     "  --explain        also how each formula was read, with its counts and Hill formula\n"
     "  --file FILE      formulas one per line from FILE (- for standard input)\n"
     "  --profile FILE   user-defined symbols from FILE instead of the program's profile\n"
-    "  --plot FILE      with --isotopes: write the diagram as an HPGL plot file\n"
-    "  --metafile FILE  with --isotopes: write the diagram as a placeable metafile\n"
-    "  --svg FILE       with --isotopes: write the diagram as an SVG file\n"
+    "  --plot FILE      with --isotopes, one FORMULA's diagram as an HPGL plot file\n"
+    "  --metafile FILE  with --isotopes, one FORMULA's diagram as a placeable metafile\n"
+    "  --svg FILE       with --isotopes, one FORMULA's diagram as an SVG file\n"
     "  --no-grid        draw the diagram without its grid lines\n"
     "  -h, --help       show this text\n"
     "  --version        show the version\n"
-    "Exit status: 0 all answered, 1 a formula refused, a file not written or the output not\n"
-    "writable, 2 a wrong command line or an unreadable file named on it.\n";
+    "Exit status: 0 all answered, 1 a formula refused, a file not written, the input failing\n"
+    "while it is read or the output not writable, 2 a wrong command line or an unreadable file\n"
+    "named on it.\n";
 
 enum class SourceKind { Argument, StandardInput, File };
 

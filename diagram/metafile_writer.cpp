@@ -33,7 +33,8 @@ constexpr std::size_t HeaderTotalsOffset = 28;
 
 constexpr std::uint16_t PenStyleDash = 2;
 constexpr std::uint16_t PenStyleInsideFrame = 6;
-// The word that follows the pen's colour in the records of the original files.
+// A pen record ends with one word after its colour, which readers skip; the program's files have
+// always carried this value there (the writer's tests pin the bytes).
 constexpr std::uint16_t PenTrailingWord = 0x0022;
 constexpr std::uint16_t FontWeightNormal = 400;
 constexpr std::string_view FontFace{"Arial\0", 6};

@@ -357,9 +357,4 @@ std::string TargetOf(const std::string& path) {
     return Resolve(path).target;
 }
 
-std::optional<Failure> ReplaceFile(const std::string& path, std::string_view bytes,
-                                   const ReplaceOptions& options) {
-    return Replacement(path, options).Commit(bytes);
-}
-
 }  // namespace files

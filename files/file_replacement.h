@@ -72,10 +72,4 @@ class Replacement {
 // followed; for two paths of one file, the same text once both are made canonical.
 std::string TargetOf(const std::string& path);
 
-// A Replacement and its Commit in one call, for bytes that are all in memory before the file is
-// looked at. The diagram writers' ExportFile keeps a Replacement from their Begin instead, so that
-// a file they may not write is known before anything is drawn.
-std::optional<Failure> ReplaceFile(const std::string& path, std::string_view bytes,
-                                   const ReplaceOptions& options = {});
-
 }  // namespace files

@@ -395,7 +395,8 @@ TEST(FileReplacement, EachKindOfTarget) {
         const mode_t umask = ::umask(027);
         const std::string path = c.stage(scene);
         const auto replace = [&] {
-            const std::optional<files::Failure> failure = files::ReplaceFile(path, kNew, c.options);
+            const std::optional<files::Failure> failure =
+                files::Replacement(path, c.options).Commit(kNew);
             EXPECT_EQ(failure ? failure->reason : "", c.reason);
             if (failure) {
                 EXPECT_EQ(failure->Message(),

@@ -52,7 +52,9 @@ TEST(IniFileTest, AMissingFileReadsEmptyAndTheFirstWriteCreatesIt) {
     ASSERT_TRUE(file.Write("Options", "Grid", "0"));
     ASSERT_TRUE(file.Write("History", "0", "H2O"));
     EXPECT_EQ(ReadBytes(file.Path()), "[Options]\nGrid=0\n\n[History]\n0=H2O\n");
-    EXPECT_FALSE(std::filesystem::exists(file.Path() + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.File("config"))) {
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+    }
 }
 
 TEST(IniFileTest, WritesKeepAWindowsFileByteForByte) {
