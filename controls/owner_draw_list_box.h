@@ -35,6 +35,7 @@ class COwnerDrawListBox {
 
     // The owner-draw operations.
     virtual void DrawItem(const platform::DrawItemRequest& request);
+    // Answers 0 for any two rows, and nothing asks it here: AddString orders the rows itself.
     virtual int CompareItem(const char* a, const char* b) const;
     virtual void DeleteItem(int row);
 

@@ -369,10 +369,6 @@ void Application::SetDesktopEntry(std::string_view name) {
     QGuiApplication::setDesktopFileName(ToQt(name));
 }
 
-const std::string& Application::Name() const {
-    return m_impl->name;
-}
-
 void Application::SetPrompts(std::unique_ptr<Prompts> prompts) {
     m_impl->prompts = std::move(prompts);
 }

@@ -24,7 +24,6 @@ class Application {
 
     // The caption of every message box.
     void SetName(std::string_view name);
-    const std::string& Name() const;
     // The desktop entry that started the program, without ".desktop": task bars and docks
     // match the windows to it, for its name and icon.
     void SetDesktopEntry(std::string_view name);

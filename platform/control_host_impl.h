@@ -19,7 +19,7 @@
 
 namespace platform {
 
-// The font a template names, with the fonts of the original platform mapped to this desktop's.
+// The desktop's face at the size a template names; the template's face name is not used.
 QFont DialogFont(const DialogTemplate& dialog);
 
 // Pixels per dialog unit come from the dialog font: a horizontal unit is a quarter of its average

@@ -24,6 +24,9 @@ enum class ControlKind {
     ListBox,  // the owner-drawn list, built by the list box widget of this layer
 };
 
+// A template states every style its control has; the bits marked "(as built)" are how this layer
+// builds every such control anyway, so nothing reads them: a line edit always scrolls sideways,
+// the program's list always keeps its rows sorted, draws them itself and reports clicks.
 enum ControlStyle : unsigned {
     kStyleNone = 0,
     kTabStop = 1u << 0,
@@ -33,18 +36,18 @@ enum ControlStyle : unsigned {
     kAlignCenter = 1u << 4,  // static text
     kReadOnly = 1u << 5,     // edit field
     kBorder = 1u << 6,
-    kAutoHScroll = 1u << 7,    // edit field and combo box scroll sideways
-    kAutoCheck = 1u << 8,      // check box and radio button toggle themselves when clicked
-    kDefaultButton = 1u << 9,  // push button that Enter presses
-    kSorted = 1u << 10,        // list box and combo box
-    kNotify = 1u << 11,        // list box reports clicks
-    kNoIntegralHeight = 1u << 12,
+    kAutoHScroll = 1u << 7,        // edit field and combo box scroll sideways (as built)
+    kAutoCheck = 1u << 8,          // check box and radio button toggle themselves when clicked
+    kDefaultButton = 1u << 9,      // push button that Enter presses
+    kSorted = 1u << 10,            // list box keeps its rows sorted (as built)
+    kNotify = 1u << 11,            // list box reports clicks (as built)
+    kNoIntegralHeight = 1u << 12,  // (as built)
     kVScroll = 1u << 13,
     kHScroll = 1u << 14,
-    kOwnerDrawFixed = 1u << 15,
-    kHasStrings = 1u << 16,
-    kHidden = 1u << 17,     // never shown; its rectangle still counts
-    kOwnerDraw = 1u << 18,  // push button whose face the program draws; its text is not shown
+    kOwnerDrawFixed = 1u << 15,  // (as built)
+    kHasStrings = 1u << 16,      // (as built)
+    kHidden = 1u << 17,          // never shown; its rectangle still counts
+    kOwnerDraw = 1u << 18,       // push button whose face the program draws; its text is not shown
 };
 
 // Rectangle as left, top, width, height in dialog units.
@@ -56,6 +59,8 @@ struct ControlTemplate {
     int x, y, cx, cy;
 };
 
+// Stated as the template has it, read by nothing: every dialog gets a title bar with a close
+// box, and a dialog that is centred over its owner centres itself when it starts.
 enum DialogStyle : unsigned {
     kDialogNone = 0,
     kDialogCaption = 1u << 0,  // title bar with a close box
@@ -64,8 +69,8 @@ enum DialogStyle : unsigned {
 
 struct DialogTemplate {
     const char* caption;
-    int cx, cy;  // dialog units
-    const char* fontName;
+    int cx, cy;            // dialog units
+    const char* fontName;  // stated, not used: the desktop's face stands in (DialogFont)
     int pointSize;
     unsigned style;
     std::span<const ControlTemplate> controls;  // in tab order

@@ -70,16 +70,6 @@ void ListBox::SetDrawItemHandler(DrawItemHandler handler) {
         w->SetDrawHandler(std::move(handler));
 }
 
-void ListBox::SetSelChangeHandler(ListNotifyHandler handler) {
-    if (ListBoxWidget* w = WidgetOf(m_link))
-        w->SetSelChangeHandler(std::move(handler));
-}
-
-void ListBox::SetDoubleClickHandler(ListNotifyHandler handler) {
-    if (ListBoxWidget* w = WidgetOf(m_link))
-        w->SetDoubleClickHandler(std::move(handler));
-}
-
 namespace detail {
 
 QWidget* CreateListBoxWidget(QWidget* parent, const ListBoxStyle& style) {

@@ -28,7 +28,6 @@ struct DrawItemRequest {
 };
 
 using DrawItemHandler = std::function<void(const DrawItemRequest&)>;
-using ListNotifyHandler = std::function<void()>;
 
 struct ListBoxStyle {
     bool verticalScroll = true;
@@ -62,9 +61,6 @@ class ListBox {
     void SetHorizontalExtent(int pixels);
 
     void SetDrawItemHandler(DrawItemHandler handler);
-    // The user changed the selection (mouse or keys); not called for SetCurSel.
-    void SetSelChangeHandler(ListNotifyHandler handler);
-    void SetDoubleClickHandler(ListNotifyHandler handler);
 
     // The window behind the handle, for the rest of this layer.
     const std::shared_ptr<Link>& link() const { return m_link; }

@@ -161,9 +161,6 @@ void ListBoxWidget::SelectByUser(int row) {
     if (row < 0 || row >= static_cast<int>(m_rows.size()) || row == m_sel)
         return;
     Select(row);
-    // A copy, because the owner may replace its handler while it runs.
-    if (ListNotifyHandler notify = m_selChange)
-        notify();
 }
 
 int ListBoxWidget::KeyTarget(int key) const {
@@ -221,15 +218,6 @@ void ListBoxWidget::mousePressEvent(QMouseEvent* event) {
         return;
     setFocus(Qt::MouseFocusReason);
     SelectByUser(RowAt(event->position().toPoint().y()));
-}
-
-void ListBoxWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (RowAt(event->position().toPoint().y()) < 0)
-        return;
-    if (ListNotifyHandler notify = m_doubleClick)
-        notify();
 }
 
 void ListBoxWidget::focusInEvent(QFocusEvent* event) {

@@ -39,14 +39,11 @@ class ListBoxWidget : public QAbstractScrollArea {
     int ScrollX() const;
     Rect ItemRect(int row) const;
     void SetDrawHandler(DrawItemHandler handler) { m_draw = std::move(handler); }
-    void SetSelChangeHandler(ListNotifyHandler handler) { m_selChange = std::move(handler); }
-    void SetDoubleClickHandler(ListNotifyHandler handler) { m_doubleClick = std::move(handler); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -70,8 +67,6 @@ class ListBoxWidget : public QAbstractScrollArea {
     int m_sel = -1;
     int m_caret = 0;
     DrawItemHandler m_draw;
-    ListNotifyHandler m_selChange;
-    ListNotifyHandler m_doubleClick;
 };
 
 }  // namespace platform

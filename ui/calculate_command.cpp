@@ -73,6 +73,8 @@ void CVdView::OnCalculate() {
             [this](const engine::ResultRow& row) { m_resultList.AddString(row.text.data()); },
             [&app] { app.PumpMessages(); });
 
+        // The button was enabled as STOP (LockInterface); a distribution keeps it enabled, and it
+        // reads Display again once the interface is unlocked.
         if (mode == engine::CalcMode::MassPercent)
             form.Enable(IDC_DISPLAY, false);
         else if (listing.finishingRan)

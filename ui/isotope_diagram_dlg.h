@@ -19,7 +19,7 @@ class FrameWindow;
 
 namespace ui {
 
-// One per slot of the engine's peak table, which the opener copies whole.
+// One per slot of the engine's peak table; the opener copies the slots up to the end marker.
 inline constexpr std::size_t kDiagramSlots = engine::MaxPeaks;
 
 class CIsotopeDiagramDlg {

@@ -55,11 +55,11 @@ bool CMainFrame::Create() {
     w.SetAccelerators(MainAccelerators());
     // Where the window system places and stacks the windows itself, both options are greyed
     // and keep what the profile holds, for the sessions where they work.
-    const auto placesItself = [this] { return m_window->CanPlaceItself(); };
+    const auto canPlaceItself = [this] { return m_window->CanPlaceItself(); };
     w.Commands().Add(
-        ID_OPTIONS_STAYONTOP, [this] { OnStayOnTop(); }, placesItself);
+        ID_OPTIONS_STAYONTOP, [this] { OnStayOnTop(); }, canPlaceItself);
     w.Commands().Add(
-        ID_OPTIONS_SAVEPOSITION, [this] { OnSavePosition(); }, placesItself);
+        ID_OPTIONS_SAVEPOSITION, [this] { OnSavePosition(); }, canPlaceItself);
     w.SetDestroyHandler([this] { OnDestroy(); });
     return true;
 }

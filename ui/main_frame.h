@@ -41,7 +41,8 @@ class CMainFrame {
     };
 
     void PreCreateWindow(CreateStruct& cs);
-    // The system asks for the tracking sizes: pinned to the fixed size once it is known.
+    // The window's smallest and largest size, pinned to the fixed size once it is known; the
+    // toolkit keeps them, so ActivateFrame sets them once.
     void OnGetMinMaxInfo();
     void OnDestroy();
 

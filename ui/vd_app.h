@@ -29,7 +29,8 @@ class CVdApp {
     CVdApp(const CVdApp&) = delete;
     CVdApp& operator=(const CVdApp&) = delete;
 
-    // Builds the document, the main window and its form; false only when the run cannot go on.
+    // Builds the document, the main window and its form. Always true: when they cannot be made,
+    // the user is told, and Run finds no window to wait for.
     bool InitInstance();
     // The message loop, until the main window is gone.
     int Run();
@@ -45,7 +46,8 @@ class CVdApp {
     // replacement of the profile file.
     void BeginExitWrites();
 
-    // The user-defined symbols, kept in this program's profile file.
+    // The user-defined symbols, kept in this program's profile file: a view of the profile,
+    // made anew at each call, whose write failures are the profile's own.
     settings::UserSymbolStore UserSymbols() const { return settings::UserSymbolStore(m_profile); }
 
     // The two commands of the Help menu.

@@ -245,6 +245,8 @@ void CVdView::OnIsotopeDistribution() {
 }
 
 void CVdView::OnExactMass() {
+    // The box does not mark itself when clicked (no kAutoCheck in its template): the click comes
+    // here as the menu item does, and the mark is set below.
     const bool exact = !m_form->GetCheck(IDC_EXACT);
     m_frame.Window().CheckMenuItem(ID_OPTIONS_EXACTMASS, exact);
     m_form->SetCheck(IDC_EXACT, exact);
