@@ -49,7 +49,7 @@ FormulaReading ReadFormula(FormulaTables& tables, std::string_view formula, Symb
 
 // A row of the result list as it shows, with the number behind its percent at full precision.
 struct ResultRow {
-    std::string_view text;  // NUL-terminated
+    std::string_view text;  // NUL-terminated; lasts only for the RowHook's call: copy it to keep it
     // Mass percent: the TokenTable entry of the element; isotopes: the peak.
     int32_t index;
     double percent;

@@ -55,7 +55,8 @@ struct BracketKind {
 
 constexpr BracketKind BracketKinds[] = {{'(', ')'}, {'[', ']'}, {'{', '}'}};
 
-// Each kind must balance by itself; once it does, the three kinds mean the same.
+// Each kind must balance by itself; once it does, the three kinds mean the same, and every bracket
+// becomes '(' or ')', the only ones that CheckCharacters lets pass after it.
 int CheckBrackets(char* text) {
     int depth[3] = {};
     for (int pos = 0; text[pos] != '\0'; ++pos) {

@@ -46,8 +46,8 @@ double SuffixWidth(const LevelSumWork& work, const int32_t* order, int32_t from,
 }
 
 // Estimated multiplications of the suffix products of an order at two levels up to `levels`
-// and every 16th s of them, as cheap against a formula of a few levels as it must be: at each
-// position but the last, its terms' widths times the rest's.
+// and about 16 values of s, evenly spaced, at each, as cheap against a formula of a few levels as
+// it must be: at each position but the last, its terms' widths times the rest's.
 double OrderCost(const LevelSumWork& work, const int32_t* order, int32_t levels) {
     constexpr int32_t Samples = 2;
     constexpr int32_t Strides = 16;

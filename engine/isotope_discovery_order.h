@@ -53,6 +53,7 @@ struct DiscoveryOrderWork {
     static constexpr int32_t MaxSetWords = (10 * MaxDiscoveredOffsets + 1 + 63) / 64;
     // 267 slots times MaxOrderLevels + 1 levels.
     static constexpr int32_t DirectorySlots = 1 << 20;
+    static_assert(DirectorySlots >= 267 * (MaxOrderLevels + 1));
     // Not a proven bound: the most that any formula needed in a search of 3,000 random ones up
     // to 15,000 nuclei, run level by level until the peak table overflowed, was 54,467 words.
     // A level that does not fit answers OrderNoRoom.

@@ -46,9 +46,9 @@ void CountLevelCombinations(const IsotopeWork& work, double* ways, int32_t degre
 // Levels are enumerated while level 0 lies far from the double range and the work of the levels
 // enumerated so far stays within work.enumeratedCombinations; beyond, the sums are cheaper,
 // although they cost a start of their own. The work is counted in combinations: the enumeration
-// costs about one pass over the nuclei per placement and little per further combination; levels
-// 0 and 1 are charged as such passes too (they cost less since they take the entries' weights as
-// they stand).
+// costs about one pass over the nuclei per placement and little per further combination. Levels
+// 0 and 1 are charged four such passes for each of their isotopes + 1 placements, a charge kept
+// from before they took the entries' weights as they stand, which made them cheaper.
 struct EnumerationBudget {
     bool inRange = true;
     bool everyLevel = false;  // the budget holds all of them: no need to count

@@ -22,14 +22,15 @@ inline constexpr int32_t OffsetWindow = 2 * OffsetBias + 1;
 struct SumPeaks {
     int16_t peakOfOffset[OffsetWindow];  // peak number + 1 by offset / step + OffsetBias
     int32_t setOffsets[MaxPeaks];        // where peakOfOffset is not 0, to clear it cheaply
-    int32_t setCount;
-    int32_t scale;                     // a probability is its stored value times 2^scale
-    double running[MaxPeaks];          // the running peak sums inside a band level
+    int32_t setCount = -1;     // -1 until the first clearing, which then clears the whole window
+    int32_t scale;             // a probability is its stored value times 2^scale
+    double running[MaxPeaks];  // the running peak sums inside a band level
     int32_t placement[MaxSumEntries];  // s of each entry, while the band procedure descends
-    uint32_t walked;             // single combinations evaluated by the last decision, each a step
-    int32_t bandLevels;          // levels that the bounds alone could not decide, since the start
-    int32_t walkedPlacements;    // placements whose combinations were walked, since the start
-    int32_t walkedCombinations;  // single combinations evaluated there, since the start
+    uint32_t walked;  // single combinations evaluated by the last decision, each a step
+    // Since the tables were made, for the scans and tests that tell the ways a level is decided:
+    int32_t bandLevels = 0;          // levels that the bounds alone could not decide
+    int32_t walkedPlacements = 0;    // placements whose combinations were walked
+    int32_t walkedCombinations = 0;  // single combinations evaluated there
 };
 
 struct PeakState {
@@ -48,7 +49,7 @@ inline void SetPeakOffset(SumPeaks& peaks, int32_t offset, int32_t peak) {
     peaks.setOffsets[peaks.setCount++] = offset + OffsetBias;
 }
 
-// Forgets every peak; tables that never held a computation are cleared whole.
+// Forgets every peak; in tables that never held a computation the whole window is cleared.
 void ClearPeakOffsets(SumPeaks& peaks);
 
 // Sums by polynomial products and the enumeration's one-by-one sums differ by about 1e-13

@@ -12,7 +12,7 @@ namespace engine {
 using PumpHook = FunctionRef<void()>;
 
 // The program's one counter, never reset, so that the rhythm of pumping runs on from one
-// calculation into the next; the engine and the Calculate command both take steps.
+// calculation into the next; only the engine takes steps, the caller gives the pump.
 // Both are defined in isotope_distribution.cpp, beside the levels that take most of the steps.
 extern int32_t StepCounter;
 void TakeStep(PumpHook pump);
