@@ -371,17 +371,23 @@ TEST(DiagramRender, WritingBothFilesLeavesTheScreenAndLaterFilesUnchanged) {
     const diagram_test::TempDir dir;
     std::vector<std::string> files;
     for (int round = 0; round < 2; ++round) {
+        diagram_test::WriteFile(dir.File("c6h6.hgl"), "stale");  // each round replaces them
+        diagram_test::WriteFile(dir.File("c6h6.wmf"), "stale");
         RecordingScreen screen;
         diagram::PlotWriter plot(dir.File("c6h6.hgl"));
         diagram::MetafileWriter metafile(dir.File("c6h6.wmf"));
-        diagram::RenderDiagram(BenzeneInput(true),
-                               {.screen = &screen, .plot = &plot, .metafile = &metafile});
+        const diagram::RenderOutcome outcome = diagram::RenderDiagram(
+            BenzeneInput(true), {.screen = &screen, .plot = &plot, .metafile = &metafile});
+        EXPECT_EQ(outcome.plot, diagram::ExportOutcome::Written);
+        EXPECT_EQ(outcome.metafile, diagram::ExportOutcome::Written);
         EXPECT_EQ(screen.calls, alone.calls);
         files.push_back(diagram_test::ReadFile(dir.File("c6h6.hgl")));
         files.push_back(diagram_test::ReadFile(dir.File("c6h6.wmf")));
     }
     EXPECT_EQ(files[0], files[2]);
     EXPECT_EQ(files[1], files[3]);
+    EXPECT_TRUE(files[0].starts_with("IN;SC-100 1500 -50 150;")) << files[0];
+    EXPECT_EQ(files[1].size(), 752u);
     // Neither file holds the other's commands.
     EXPECT_EQ(files[0].find("Arial"), std::string::npos);
     EXPECT_EQ(files[1].find("PU;"), std::string::npos);

@@ -327,6 +327,20 @@ const std::vector<Case>& Cases() {
          {.lockPatience = kNoWait},
          "",
          [](const Scene& s) { EXPECT_EQ(ReadBytes(s["mine/file.txt"]), kNew); }},
+        {"a lock file the user may not write, held by another copy, is reported",
+         false,
+         true,
+         [](Scene& s) {
+             GiveToUnprivileged(s.Folder("mine", 0755));
+             const std::string file = s.File("mine/file.txt");
+             GiveToUnprivileged(file);
+             s.heldLock = ::open(s.File("mine/file.txt.lock", 0444).c_str(), O_RDONLY);
+             EXPECT_EQ(::flock(s.heldLock, LOCK_EX), 0);
+             return file;
+         },
+         {.lockPatience = std::chrono::milliseconds(20)},
+         "another copy of the program is writing it",
+         [](const Scene& s) { EXPECT_EQ(ReadBytes(s["mine/file.txt"]), kOld); }},
         {"the file's extended attributes and access control list stay with it",
          false,
          false,

@@ -166,7 +166,9 @@ TEST(ProfileTest, HeldWritesGiveTheFileThatEachWriteGives) {
         EXPECT_EQ(held.GetProfileInt("Options", "MassOrIsotope", 0), 1019);
         EXPECT_TRUE(held.EndBatch());
         EXPECT_EQ(ReadBytes(heldPath), ReadBytes(eachPath));
-        EXPECT_TRUE(held.EndBatch());  // nothing held any more
+        // The batch is over: the next write goes straight to the file.
+        EXPECT_TRUE(held.WriteProfileInt("Options", "Later", 1));
+        EXPECT_NE(ReadBytes(heldPath).find("Later=1"), std::string::npos);
     }
 }
 
