@@ -30,7 +30,7 @@ DarkPalette::DarkPalette() : m_saved(std::make_unique<Saved>()) {
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         dark.setColor(role, text);
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        dark.setColor(role, QColor(53, 53, 53));
+        dark.setColor(role, QColor(kWindow.r, kWindow.g, kWindow.b));
     QApplication::setPalette(dark);
 }
 

@@ -30,6 +30,7 @@ class DarkPalette {
     DarkPalette& operator=(const DarkPalette&) = delete;
 
     static constexpr Color kText{230, 230, 230};
+    static constexpr Color kWindow{53, 53, 53};  // also the field and button faces
 
   private:
     struct Saved;

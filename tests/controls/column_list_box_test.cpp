@@ -186,15 +186,19 @@ TEST(ColumnListBox, TheListWindowPaintsThroughTheColumns) {
     platform::test::RenderTo(f.window.Handle(), s, {0, 0});
     platform::Point origin = platform::test::ClientOrigin(f.window.Handle());
     Rect row = platform::test::GetItemRect(f.window.Handle(), 0);
-    bool inked = false;
-    for (int x = row.left; x < row.right && !inked; ++x) {
+    int lastInk = -1;
+    for (int x = row.left; x < row.right; ++x) {
         for (int y = row.top; y < row.bottom; ++y) {
             Color c = platform::test::PixelAt(s, origin.x + x, origin.y + y);
             if (c.r < 100 && c.g < 100 && c.b < 100)
-                inked = true;
+                lastInk = x;
         }
     }
-    EXPECT_TRUE(inked);
+    // The percent is right-aligned in its column, which ends at 20u + m - 2: its last ink lies
+    // a pixel or so inside that edge, far right of where the row's raw text would end.
+    const Units units = ScreenUnits();
+    EXPECT_LE(lastInk, 20 * units.u + units.m - 3);
+    EXPECT_GE(lastInk, 20 * units.u + units.m - 5);
 }
 
 // What each kind of draw request repaints, in order: an entire selected row is painted plain and

@@ -3,6 +3,7 @@
 
 #include "platform/application.h"
 #include "platform/dialog.h"
+#include "platform/testing/gui_session.h"
 #include "platform/testing/window_probe.h"
 
 namespace {
@@ -23,6 +24,8 @@ constexpr platform::DialogTemplate kTemplate{
 
 TEST(DialogPaint, TheHandlerPaintsAnErasedClientAreaWhenShownAndWhenInvalidated) {
     platform::Application app;
+    // Not the white of a fresh surface, so that an unerased pass shows.
+    const platform::test::DarkPalette dark;
     platform::Dialog dialog(kTemplate, nullptr);
     int passes = 0;
     platform::Size painted;
@@ -37,7 +40,7 @@ TEST(DialogPaint, TheHandlerPaintsAnErasedClientAreaWhenShownAndWhenInvalidated)
         app.PumpMessages();
         EXPECT_EQ(passes, 1);
         EXPECT_EQ(painted, dialog.ClientSize());
-        EXPECT_NE(platform::test::PixelAt(dialog, {1, 1}), platform::kBlack);
+        EXPECT_EQ(platform::test::PixelAt(dialog, {1, 1}), platform::test::DarkPalette::kWindow);
         dialog.Invalidate();
         dialog.Invalidate();  // requests before the pass make one pass
         EXPECT_EQ(passes, 1);
