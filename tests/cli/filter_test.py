@@ -199,9 +199,14 @@ class TabSeparated(unittest.TestCase):
                 self.assertEqual(carets, [2 + 2, 2 + 0, 2 + 3])
 
     def test_isotope_columns(self):
-        header, records, _ = self.table(["--isotopes", "--no-header"], ["Br2"])
-        self.assertEqual(header[0], "Br2")  # no header line: the first line is data
-        self.assertEqual(len(records), 2)
+        _, records, rows = self.table(["--isotopes"], ["Br2"])
+        self.assertEqual([(r["peak_mass_number"], r["intensity"], r["percent_text"])
+                          for r in records],
+                         [("158", "51", "25.69%"), ("160", "100", "49.99%"),
+                          ("162", "49", "24.31%")])
+        # Without the header line, the same rows.
+        _, _, bare = self.table(["--isotopes", "--no-header"], ["Br2"])
+        self.assertEqual(bare, rows[1:])
 
 
 class CaretLine(unittest.TestCase):
@@ -266,7 +271,7 @@ class Streaming(unittest.TestCase):
             self.assertEqual(split.stdout, whole)
 
     def test_memory_stays_flat_whatever_the_length_of_the_input(self):
-        def peak_kib(count):
+        def peak_kib(count, long_line):
             probe = ("import resource, subprocess, sys\n"
                      "with open(sys.argv[2], 'rb') as f:\n"
                      "    subprocess.run([sys.argv[1], '--format', 'json', '-'], stdin=f,"
@@ -274,12 +279,13 @@ class Streaming(unittest.TestCase):
                      "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n")
             with tempfile.NamedTemporaryFile() as data:
                 data.write(lines(*(FORMULAS * (count // len(FORMULAS)))))
-                data.write(b"H" * 5_000_000 + b"\n")  # one endless line among them
+                if long_line:
+                    data.write(b"H" * 20_000_000 + b"\n")  # one endless line among them
                 data.flush()
                 out = subprocess.run([sys.executable, "-c", probe, CALC, data.name],
                                      capture_output=True, check=True).stdout
             return int(out)
-        self.assertLess(peak_kib(200_000) - peak_kib(1_000), 2048)
+        self.assertLess(peak_kib(200_000, True) - peak_kib(1_000, False), 2048)
 
 
 class Failures(unittest.TestCase):

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -105,7 +106,10 @@ TEST(CleanFormula, AMillionBlanksAreRemovedInOnePass) {
     // Pasted text may be long before it is known to be too long; removing the blanks one
     // DeleteChar at a time would take minutes here.
     std::string text = std::string(1000000, ' ') + "H2O" + std::string(1000000, '-');
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CleanFormula(text.data()), -1);
+    // One pass takes milliseconds, in a sanitizer build too; a DeleteChar a blank, half a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_STREQ(text.c_str(), "H2O");
 }
 

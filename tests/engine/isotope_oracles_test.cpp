@@ -1,5 +1,6 @@
-// The engine against three oracles that share none of its code: the literal computation (the
-// same algorithm without its shortcuts: it must give the same result), IsoSpec and a plain
+// The engine against three oracles that share none of its computation: the literal walk (the
+// same algorithm without its shortcuts: it must give the same result; it ends with the engine's
+// own finishing of the intensities and takes the engine's steps), IsoSpec and a plain
 // convolution over the nuclei (the exact distribution, of which the level stop may omit some).
 #include <gtest/gtest.h>
 
