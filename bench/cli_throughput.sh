@@ -5,6 +5,9 @@
 set -euo pipefail
 build=${1:-build/default}
 count=${2:-1000000}
+# Both sides run on the same core: CORE, or 2, where the project's figures were measured (0 on a
+# machine of two cores or fewer).
+core=${CORE:-$(( $(nproc) > 2 ? 2 : 0 ))}
 calc=$build/cli/valdron-calc
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,7 +19,7 @@ printf '%s\n' "${formulas[@]}" >"$work/set.txt"
 awk -v n="$count" '{ f[NR] = $0 } END { for (i = 0; i < n; ++i) print f[i % NR + 1] }' \
   "$work/set.txt" >"$work/input.txt"
 
-taskset -c 2 "$build/bench/engine_bench" --benchmark_filter=Reading --benchmark_repetitions=10 \
+taskset -c "$core" "$build/bench/engine_bench" --benchmark_filter=Reading --benchmark_repetitions=10 \
   --benchmark_out="$work/bench.json" \
   --benchmark_out_format=json >/dev/null
 inprocess=$(python3 -c 'import json, sys
@@ -27,15 +30,16 @@ echo "in process: $inprocess formulas/s"
 
 # CPU time of the process (user and system), the best of five, against the best repetition in
 # process: a machine shared with other work slows both unevenly, the best runs least.
-python3 - "$calc" "$work/input.txt" "$count" "$inprocess" <<'PYTHON'
+python3 - "$calc" "$work/input.txt" "$count" "$inprocess" "$core" <<'PYTHON'
 import os, resource, subprocess, sys
-calc, input_path, count, inprocess = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+calc, input_path, count, inprocess, core = (sys.argv[1], sys.argv[2], int(sys.argv[3]),
+                                            int(sys.argv[4]), sys.argv[5])
 for fmt in ("text", "tsv", "json"):
     best = 0.0
     for _ in range(5):
         before = resource.getrusage(resource.RUSAGE_CHILDREN)
         with open(input_path, "rb") as stdin, open(os.devnull, "wb") as stdout:
-            subprocess.run(["taskset", "-c", "2", calc, "--format", fmt, "-"],
+            subprocess.run(["taskset", "-c", core, calc, "--format", fmt, "-"],
                            stdin=stdin, stdout=stdout, check=False)
         after = resource.getrusage(resource.RUSAGE_CHILDREN)
         seconds = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)

@@ -24,7 +24,8 @@ const char* const kIsotopeFormulas[] = {
     "C6H6",    "C60",      "Cl2Sn2",           "Hg10",      "Sn10", "Sn20", "Sn30",
     "W10Mo10", "Sn12Hg10", "C254H377N65O75S6", "C5000H9000"};
 
-// Formulas whose enumeration takes seconds: the enumerating engines run them once.
+// Formulas whose enumeration takes seconds and whose literal computation minutes: the
+// enumerating engines run them once.
 bool EnumerationIsSlow(const char* formula) {
     return std::strcmp(formula, "Sn30") == 0 || std::strcmp(formula, "Sn12Hg10") == 0;
 }

@@ -5,6 +5,8 @@
 //   isotope_scan compare COUNT SEED  random formulas small enough for today's enumeration,
 //                                    each through both; names those whose results differ
 //   isotope_scan FORMULA ...         the given formulas, one line each
+// SCAN_ENUMERATE=1 runs the enumeration instead of the engine, to check a result; SCAN_TRACE=1
+// names each random formula on standard error before it runs, to find one that never ends.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,12 +27,16 @@
 
 namespace {
 
+bool Switched(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && std::string_view(value) == "1";
+}
+
 struct Scan {
     double seconds;
     int32_t levels;
     int32_t bandLevels;
     int32_t walkedPlacements;
-    int32_t walked;  // single combinations
     engine::IsotopeOutcome outcome;
     bool outOfRoom;    // the level sums' pool was full (reported as too many peaks)
     int32_t poolUsed;  // of the level sums' pool, in doubles
@@ -71,11 +77,9 @@ bool Run(engine::FormulaTables& read, engine::IsotopeTables& tables, const char*
     }
     const int32_t band = tables.sumPeaks.bandLevels;
     const int32_t walks = tables.sumPeaks.walkedPlacements;
-    const int32_t before = engine::StepCounter;
     int32_t levels = 0;
     const auto start = std::chrono::steady_clock::now();
-    // SCAN_ENUMERATE=1: today's enumeration instead, to check a result.
-    const auto compute = std::getenv("SCAN_ENUMERATE") != nullptr
+    const auto compute = Switched("SCAN_ENUMERATE")
                              ? engine::ComputeIsotopeDistributionByEnumeration
                              : engine::ComputeIsotopeDistribution;
     const engine::IsotopeRun run = compute(
@@ -85,7 +89,6 @@ bool Run(engine::FormulaTables& read, engine::IsotopeTables& tables, const char*
     scan.levels = levels;
     scan.bandLevels = tables.sumPeaks.bandLevels - band;
     scan.walkedPlacements = tables.sumPeaks.walkedPlacements - walks;
-    scan.walked = engine::StepCounter - before;  // not used for random scans
     scan.outcome = run.outcome;
     scan.outOfRoom = tables.sums.outOfRoom;
     scan.poolUsed = tables.sums.used;
@@ -249,7 +252,7 @@ int main(int argc, char** argv) {
         std::vector<std::pair<double, std::string>> slowest;
         for (int i = 0; i < count; ++i) {
             const std::string formula = RandomFormula(random, ScanSize);
-            if (std::getenv("SCAN_TRACE") != nullptr) {
+            if (Switched("SCAN_TRACE")) {
                 std::fprintf(stderr, "%s\n", formula.c_str());
             }
             Scan scan{};
