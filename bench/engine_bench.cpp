@@ -170,16 +170,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     "IsoSpec/x");
         for (const char* formula : kIsotopeFormulas) {
             const double fast = Time("Fast", formula);
+            if (fast == 0.0) {
+                continue;  // a filter left the engine's run out
+            }
             const double enumerated = Time("Enumerated", formula);
             const double literal = Time("AsWritten", formula);
             const double isoSpec = Time("IsoSpec", formula);
-            std::printf("%-18s %11.2f %13.1f %13.1f %11.2f %10.1f %10.1f %10.2f\n", formula, fast,
-                        enumerated, literal, isoSpec, enumerated / fast, literal / fast,
-                        isoSpec / fast);
+            std::printf("%-18s %11.2f", formula, fast);
+            Column(13, 1, enumerated);
+            Column(13, 1, literal);
+            Column(11, 2, isoSpec);
+            Column(10, 1, enumerated / fast);
+            Column(10, 1, literal / fast);
+            Column(10, 2, isoSpec / fast);
+            std::printf("\n");
         }
     }
 
   private:
+    // A time or a ratio, or "-" for a run that a filter left out.
+    static void Column(int width, int decimals, double value) {
+        if (value > 0.0) {
+            std::printf(" %*.*f", width, decimals, value);
+        } else {
+            std::printf(" %*s", width, "-");
+        }
+    }
+
     double Time(const char* engine, const char* formula) {
         const std::string name = std::string("Isotopes/") + engine + "/" + formula;
         for (const auto& [run, time] : m_times) {
